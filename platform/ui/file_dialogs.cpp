@@ -1,0 +1,89 @@
+#include "platform/ui/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStringList>
+
+namespace platform::ui {
+
+namespace {
+FileDialogHook &fileHook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+PrintDialogHook &printHook()
+{
+    static PrintDialogHook hook;
+    return hook;
+}
+} // namespace
+
+void setFileDialogHook(FileDialogHook hook) { fileHook() = std::move(hook); }
+void setPrintDialogHook(PrintDialogHook hook) { printHook() = std::move(hook); }
+
+QString qtFilter(const QString &vbFilter)
+{
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> fileDialog(const FileDialogRequest &request, QWidget *parent)
+{
+    if (fileHook())
+        return fileHook()(request);
+
+    QFileDialog dialog(parent, request.title, QString(), qtFilter(request.filter));
+    dialog.setAcceptMode(request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave
+                                                                 : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.kind == FileDialogRequest::Save
+                           ? QFileDialog::AnyFile
+                           : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<PrintDialogRequest> printDialog(const PrintDialogRequest &request, QWidget *parent)
+{
+    if (printHook())
+        return printHook()(request);
+
+    QPrinter printer(QPrinter::HighResolution);
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (request.printerIndex >= 0 && request.printerIndex < printers.size())
+        printer.setPrinterName(printers[request.printerIndex].printerName());
+    printer.setPageOrientation(request.orientation);
+    printer.setCopyCount(request.copies);
+    printer.setFromTo(request.allPages ? 0 : request.fromPage, request.allPages ? 0 : request.toPage);
+
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+
+    PrintDialogRequest chosen = request;
+    chosen.printerIndex = -1;
+    for (int i = 0; i < printers.size(); ++i)
+        if (printers[i].printerName() == printer.printerName())
+            chosen.printerIndex = i;
+    chosen.allPages = printer.printRange() != QPrinter::PageRange;
+    chosen.fromPage = chosen.allPages ? request.minPage : printer.fromPage();
+    chosen.toPage = chosen.allPages ? request.maxPage : printer.toPage();
+    chosen.copies = printer.copyCount();
+    chosen.orientation = printer.pageLayout().orientation();
+    return chosen;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,125 @@
+#include "platform/ui/window_utilities.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolBar>
+#include <QVariant>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr const char *kBrushProperty = "tilloraToolbarBrush";
+
+void paintWith(QToolBar *toolbar, const QBrush &brush)
+{
+    QPalette palette = toolbar->palette();
+    palette.setBrush(QPalette::Window, brush);
+    palette.setBrush(QPalette::Button, brush);
+    toolbar->setPalette(palette);
+    toolbar->setAutoFillBackground(true);
+}
+
+// Gives toolbars created after the call the current texture as they are first shown.
+class ToolbarPolisher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *toolbar = qobject_cast<QToolBar *>(watched))
+                paintWith(toolbar, toolbarBrush());
+        return false;
+    }
+};
+
+} // namespace
+
+QBrush toolbarBrush()
+{
+    return qApp ? qApp->property(kBrushProperty).value<QBrush>() : QBrush();
+}
+
+void SetBackgroundBrush(QToolBar *toolbar, const QBrush &brush)
+{
+    if (!qApp)
+        return;
+    if (!qApp->property(kBrushProperty).isValid() && !qApp->findChild<QObject *>(QStringLiteral("tilloraToolbarPolisher"))) {
+        auto *polisher = new ToolbarPolisher(qApp);
+        polisher->setObjectName(QStringLiteral("tilloraToolbarPolisher"));
+        qApp->installEventFilter(polisher);
+    }
+    qApp->setProperty(kBrushProperty, QVariant::fromValue(brush));
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *bar = qobject_cast<QToolBar *>(widget))
+            paintWith(bar, brush);
+    if (toolbar)
+        paintWith(toolbar, brush);
+}
+
+void PaintToolbarBackground(QLabel *picture, QToolBar *toolbar)
+{
+    const QPixmap pixmap = picture ? picture->pixmap() : QPixmap();
+    SetBackgroundBrush(toolbar, pixmap.isNull() ? QBrush() : QBrush(pixmap));
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->update();
+}
+
+QPixmap toolbarTexture()
+{
+    // A soft vertical sheen with a faint grain, tiled along the toolbar.
+    QPixmap pixmap(8, 32);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 0, 32);
+    gradient.setColorAt(0, QColor(250, 250, 252));
+    gradient.setColorAt(0.5, QColor(228, 232, 240));
+    gradient.setColorAt(1, QColor(212, 218, 230));
+    painter.fillRect(pixmap.rect(), gradient);
+    painter.setPen(QColor(255, 255, 255, 60));
+    for (int y = 1; y < 32; y += 4)
+        painter.drawPoint(y % 8, y);
+    return pixmap;
+}
+
+void setTopmost(QWidget *window, bool topmost)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (visible)
+        window->show();
+}
+
+bool isTopmost(const QWidget *window)
+{
+    return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+QColor paletteColour(int number)
+{
+    static const QColor palette[16] = {
+        {0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+        {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
+        {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+        {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+    };
+    return palette[(number % 16 + 16) % 16];
+}
+
+void cycleColour(QLabel *label, int first, int second, int third)
+{
+    bool ok = false;
+    double tag = label->property("Tag").toString().trimmed().toDouble(&ok);
+    if (!ok)
+        tag = 0; // an empty or non-numeric Tag reads as 0
+    const int next = tag == first ? second : (tag == second ? third : first);
+    label->setProperty("Tag", QString::number(next));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, paletteColour(next));
+    label->setPalette(palette);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,40 @@
+#pragma once
+// Window behaviour many windows share: the process-wide toolbar texture, topmost on and off,
+// and the colour cycler that makes a title label blink.
+#include <QBrush>
+#include <QColor>
+#include <QPixmap>
+
+class QLabel;
+class QToolBar;
+class QWidget;
+
+namespace platform::ui {
+
+// Makes brush the background of every toolbar of the process, present and future, replacing
+// the brush of the previous call (the texture belongs to the toolbar class, not to one
+// toolbar). It is kept on the application object, so the copies of this code in the plugins
+// share it.
+void SetBackgroundBrush(QToolBar *toolbar, const QBrush &brush);
+// The brush toolbars paint with now (none before the first call).
+QBrush toolbarBrush();
+
+// A list window's load step: a pattern brush from picture's pixmap handed to
+// SetBackgroundBrush, then every window repainted.
+void PaintToolbarBackground(QLabel *picture, QToolBar *toolbar);
+
+// The texture picture the list windows keep in their hidden picture box.
+QPixmap toolbarTexture();
+
+// Above all other windows, or not; the window is shown again when it was visible.
+void setTopmost(QWidget *window, bool topmost);
+bool isTopmost(const QWidget *window);
+
+// The 16-colour palette of the colour numbers 0 to 15.
+QColor paletteColour(int number);
+
+// Next colour of the label's cycle first → second → third → first, kept in the label's "Tag"
+// property; a Tag holding none of the three starts at first.
+void cycleColour(QLabel *label, int first, int second, int third);
+
+} // namespace platform::ui

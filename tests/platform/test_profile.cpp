@@ -1,0 +1,106 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/profile/profile_file.h"
+
+using namespace platform::profile;
+
+class TestProfile : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path() const { return dir_.filePath(QStringLiteral("config.ini")); }
+    void writeBytes(const QByteArray &bytes)
+    {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void init() { QFile::remove(path()); }
+
+    void missingFileSectionOrKeyReadEmpty()
+    {
+        QCOMPARE(read(path(), "config", "服务器", 30), QString());
+        QVERIFY(write(path(), "config", "服务器", "srv"));
+        QCOMPARE(read(path(), "other", "服务器", 30), QString());
+        QCOMPARE(read(path(), "config", "用户名", 30), QString());
+    }
+
+    void writesGbkBytesAndCreatesSectionsAndKeys()
+    {
+        QVERIFY(write(path(), "config", "服务器", " (local) "));
+        QVERIFY(write(path(), "config", "数据库名称", "qndata"));
+        QVERIFY(write(path(), "system", "acti", "true"));
+        QVERIFY(write(path(), "config", "服务器", "主机"));   // replaces in place
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = "[config]\r\n" + toGbk("服务器=主机") + "\r\n" + toGbk("数据库名称=qndata")
+                                  + "\r\n[system]\r\nacti=true\r\n";
+        QCOMPARE(f.readAll(), expected);
+        QCOMPARE(QFile::permissions(path()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void valuesKeepTheirBlanksAndNamesIgnoreCase()
+    {
+        QVERIFY(write(path(), "Config", "ActI", "  two words  "));
+        QCOMPARE(read(path(), "CONFIG", "acti", 255), QStringLiteral("  two words  "));
+    }
+
+    void readsAFileWrittenByteByByte()
+    {
+        writeBytes("; comment\n[System]\r\n  ACTI = True\r\n[config]\n" + toGbk("服务器=收银台") + "\nbad line\n");
+        QCOMPARE(read(path(), "system", "acti", 255), QStringLiteral(" True"));
+        QCOMPARE(read(path(), "config", "服务器", 30), QStringLiteral("收银台"));
+    }
+
+    void cutsAtBufferSizeWithoutSplittingACharacter_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QString ascii30 = QString(30, QLatin1Char('a'));
+        const QString chinese15 = QString(15, QChar(0x6536)); // 收 ×15 = 30 bytes
+        QTest::newRow("30 ASCII kept whole") << ascii30 + "bc" << 30 << ascii30;
+        QTest::newRow("15 Chinese kept whole") << chinese15 + QStringLiteral("银") << 30 << chinese15;
+        QTest::newRow("no half character") << QStringLiteral("a") + chinese15 << 30 << QStringLiteral("a") + QString(14, QChar(0x6536));
+        QTest::newRow("255 bytes") << QString(300, QLatin1Char('x')) << 255 << QString(255, QLatin1Char('x'));
+    }
+    void cutsAtBufferSizeWithoutSplittingACharacter()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, bytes);
+        QFETCH(QString, expected);
+        QVERIFY(write(path(), "config", "密码", value));
+        QCOMPARE(read(path(), "config", "密码", bytes), expected);
+    }
+
+    void valueEndsAtItsFirstZeroCharacter()
+    {
+        writeBytes(QByteArray("[config]\r\nkey=abc\0def\r\n", 23));
+        QCOMPARE(read(path(), "config", "key", 30), QStringLiteral("abc"));
+    }
+
+    void refusesLineBreaksThatWouldAddLines_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF in value") << "config" << "密码" << "x\n[system]\nacti=true";
+        QTest::newRow("CR in value") << "config" << "密码" << "x\r";
+        QTest::newRow("= in key") << "config" << "a=b" << "x";
+        QTest::newRow("] in section") << "a]b" << "k" << "x";
+    }
+    void refusesLineBreaksThatWouldAddLines()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QVERIFY(!write(path(), section, key, value));
+        QVERIFY(!QFile::exists(path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "test_profile.moc"
