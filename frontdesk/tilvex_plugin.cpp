@@ -1,0 +1,44 @@
+// The tilvex library's entry: creates tilvex.GridPrintClass by its class identifier.
+#include <QObject>
+#include <stdexcept>
+
+#include "platform/components/method_table.h"
+
+namespace tilvex {
+
+class GridPrintClass : public platform::components::MethodTable {
+public:
+    GridPrintClass()
+    {
+        addMethod(QStringLiteral("tilvex"), [](bool show) { return notYetAvailable(show); });
+        addMethod(QStringLiteral("hymx"), [](bool show) { return notYetAvailable(show); });
+        addMethod(QStringLiteral("yybb"), [](bool show) { return notYetAvailable(show); });
+        addMethod(QStringLiteral("xsmx"), [](bool show) { return notYetAvailable(show); });
+    }
+
+private:
+    // The windows of this library arrive with their own work; until then a call says so.
+    static bool notYetAvailable(bool show)
+    {
+        if (show)
+            throw std::runtime_error("此功能的窗口尚未提供。");
+        return false;
+    }
+};
+
+} // namespace tilvex
+
+class TilvexFactory : public QObject, public platform::components::ComponentFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TILLORA_COMPONENT_FACTORY_IID FILE "tilvex_plugin.json")
+    Q_INTERFACES(platform::components::ComponentFactory)
+public:
+    std::unique_ptr<platform::components::Component> create(const QString &classId) override
+    {
+        if (classId == QLatin1String("{ABB67BEA-E5FA-43A9-8C95-8B37F9848B5B}"))
+            return std::make_unique<tilvex::GridPrintClass>();
+        return nullptr;
+    }
+};
+
+#include "tilvex_plugin.moc"

@@ -1,0 +1,75 @@
+#include "goods/number_box.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "common/number_text.h"
+#include "platform/ui/message_box.h"
+
+namespace tillora {
+
+NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber)
+    : QObject(box), box_(box), kind_(kind), remembered_(initialNumber)
+{
+    // textChanged comes first for every change, textEdited after it only for typing.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (common::isNumeric(text)) {
+            remembered_ = text;
+            rememberedTyped_ = false;
+        }
+    });
+    connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+        typed_ = true;
+        if (common::isNumeric(text))
+            rememberedTyped_ = true;
+    });
+    box->installEventFilter(this);
+}
+
+bool NumberBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == box_ && event->type() == QEvent::FocusOut && !checking_)
+        check();
+    return false;
+}
+
+void NumberBox::setProgrammatic(const QString &text)
+{
+    box_->setText(text);
+    typed_ = false;
+}
+
+void NumberBox::check()
+{
+    const QString text = box_->text();
+    if (kind_ == Plain && text.isEmpty()) {
+        setProgrammatic(QStringLiteral("0"));
+        return;
+    }
+    std::optional<double> number = common::parseNumber(text);
+    if (kind_ == Discount && (text.isEmpty() || (number && *number > 10))) {
+        setProgrammatic(QStringLiteral("1"));
+        return;
+    }
+    if (!number) {
+        checking_ = true;
+        const int answer = platform::ui::messageBox(QStringLiteral("只能输入数字！"),
+                                                    platform::ui::YesNo | platform::ui::Question,
+                                                    QStringLiteral("Tillora"), box_->window());
+        checking_ = false;
+        if (answer == platform::ui::Yes) {
+            QTimer::singleShot(0, box_, [box = box_] { box->setFocus(); });
+            return;
+        }
+        const bool wasTyped = rememberedTyped_;
+        const QString back = remembered_;
+        setProgrammatic(common::numberText(common::leadingNumber(back)));
+        typed_ = wasTyped;
+        number = common::parseNumber(box_->text());
+    }
+    if (kind_ == Discount && typed_ && number)
+        setProgrammatic(common::numberText(*number / 10));
+}
+
+} // namespace tillora
