@@ -12,17 +12,24 @@ namespace tillora {
 NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber)
     : QObject(box), box_(box), kind_(kind), remembered_(initialNumber)
 {
-    // textChanged comes first for every change, textEdited after it only for typing.
+    // Typing emits textEdited and textChanged; setText only textChanged. Either order of the
+    // two signals gives the same state.
+    connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+        lastEdited_ = text;
+        typed_ = true;
+        if (common::isNumeric(text)) {
+            remembered_ = text;
+            rememberedTyped_ = true;
+        }
+    });
     connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (typed_ && text == lastEdited_)
+            return; // the edit just seen
+        typed_ = false;
         if (common::isNumeric(text)) {
             remembered_ = text;
             rememberedTyped_ = false;
         }
-    });
-    connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
-        typed_ = true;
-        if (common::isNumeric(text))
-            rememberedTyped_ = true;
     });
     box->installEventFilter(this);
 }

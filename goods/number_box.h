@@ -34,6 +34,7 @@ private:
     // The text was typed since the box last set it itself: a discount is divided by ten once
     // per typed value, never again when the box is merely left a second time.
     bool typed_ = false;
+    QString lastEdited_;
     bool checking_ = false;
 };
 

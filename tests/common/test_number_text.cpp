@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         const QDateTime at(QDate(2014, 9, 16), QTime(9, 5, 3));
         QCOMPARE(dateTimeSerial(at), QStringLiteral("201491690503"));
-        QCOMPARE(dateTimeSerial(QDateTime(QDate(2014, 12, 1), QTime(23, 0, 0))), QStringLiteral("20141212300000"));
+        QCOMPARE(dateTimeSerial(QDateTime(QDate(2014, 12, 1), QTime(23, 0, 0))), QStringLiteral("2014121230000"));
         QCOMPARE(yearLabel(at.date()), QStringLiteral("2014年"));
         QCOMPARE(monthLabel(at.date()), QStringLiteral("2014年09月"));
         QCOMPARE(shortDate(QDate(2014, 9, 6)), QStringLiteral("2014-9-6"));

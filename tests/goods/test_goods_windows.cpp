@@ -1,0 +1,254 @@
+// The category and product windows on a real database, on both engines.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "goods/categories_window.h"
+#include "goods/products_window.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/window_utilities.h"
+#include "print/print_job.h"
+#include "shell/program_state.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/message_recorder.h"
+
+using namespace tillora;
+using testsupport::MessageRecorder;
+
+namespace {
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &name)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0).endsWith(QStringLiteral("   ") + name))
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+void addCategory(platform::db::Connection &db, const QString &name, const QString &code)
+{
+    db.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {name, code});
+}
+
+void addProduct(platform::db::Connection &db, const QString &category, const QString &name, const QString &code)
+{
+    db.execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
+                              "VALUES (?, ?, ?, 'jm', '0', '0', '无', '个', 3, 1)"),
+               {category, name, code});
+}
+
+qint64 count(platform::db::Connection &db, const QString &sql, const QVariantList &params = {})
+{
+    return db.query(sql, params).value(0).toLongLong();
+}
+
+} // namespace
+
+class TestGoodsWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void categoriesAddModifyDelete_data() { testsupport::addEngineRows(); }
+    void categoriesAddModifyDelete()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        addProduct(db.connection(), QStringLiteral("饮料"), QStringLiteral("可乐"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        QWidget mainWindow;
+        MessageRecorder boxes(platform::ui::Yes);
+        {
+            Form6 window(state, &mainWindow);
+            QVERIFY(!mainWindow.isEnabled());
+            auto *tree = child<QTreeWidget>(&window, "TreeView1");
+            auto *name = child<QLineEdit>(&window, "Text1");
+            auto *code = child<QLineEdit>(&window, "Text2");
+            QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral(" 001   饮料"));
+
+            // Nothing selected yet: modify and delete only say so.
+            window.StartModifyCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("请选择要修改的商品分类！"));
+            window.StartDeleteCategory();
+            QCOMPARE(boxes.last().title, QStringLiteral("Tillora"));
+            QCOMPARE(window.mode(), Form6::Mode::None);
+
+            // Add: the proposal follows the last code; a blank-padded duplicate is refused.
+            window.StartAddCategory();
+            QCOMPARE(code->text(), QStringLiteral("002"));
+            name->setText(QStringLiteral(" 饮料 "));
+            window.SaveCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("商品类别和商品编码不能重复，请重新输入"));
+            QCOMPARE(window.mode(), Form6::Mode::Add);
+            name->setText(QStringLiteral("  "));
+            window.SaveCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("商品类别和商品编码不能为空！"));
+            QCOMPARE(window.mode(), Form6::Mode::None);
+            window.StartAddCategory();
+            name->setText(QStringLiteral(" 零食 "));
+            window.SaveCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+            QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
+            QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spfl WHERE flmc = ? AND flbm = '002'"), {QStringLiteral("零食")}), 1);
+
+            // Modify keeps its own name and code.
+            window.SelectCategoryNode(nodeNamed(tree, QStringLiteral("零食")));
+            window.StartModifyCategory();
+            name->setText(QStringLiteral("小吃"));
+            window.SaveCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));
+            QVERIFY(nodeNamed(tree, QStringLiteral("小吃")));
+
+            // A category that still holds products cannot be deleted.
+            tree->setCurrentItem(nodeNamed(tree, QStringLiteral("饮料")));
+            window.SelectCategoryNode(tree->currentItem());
+            window.StartDeleteCategory();
+            QCOMPARE(boxes.last().text, QStringLiteral("本分类下还有子商品，请先删除分类下的子商品！"));
+            QCOMPARE(window.mode(), Form6::Mode::None);
+
+            // The confirmed category is deleted, whatever is clicked before 保存.
+            tree->setCurrentItem(nodeNamed(tree, QStringLiteral("小吃")));
+            window.SelectCategoryNode(tree->currentItem());
+            window.StartDeleteCategory();
+            QCOMPARE(window.mode(), Form6::Mode::Delete);
+            window.SelectCategoryNode(nodeNamed(tree, QStringLiteral("饮料")));
+            window.SaveCategory();
+            QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spfl WHERE flmc = ?"), {QStringLiteral("小吃")}), 0);
+            QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spfl")), 1);
+            QCOMPARE(window.selectedId(), 0);
+            window.close();
+        }
+        QVERIFY(mainWindow.isEnabled());
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+
+    void productCodeProposal_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("proposed");
+        for (const QString &engine : testsupport::engineNames()) {
+            QTest::addRow("in stored order/%s", qPrintable(engine)) << engine << QStringList{"001", "010", "005"} << "006";
+            QTest::addRow("after 999/%s", qPrintable(engine)) << engine << QStringList{"999"} << "1000";
+            QTest::addRow("empty table/%s", qPrintable(engine)) << engine << QStringList{} << "001";
+        }
+    }
+    void productCodeProposal()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, proposed);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        for (const QString &code : stored)
+            addProduct(db.connection(), QStringLiteral("饮料"), QStringLiteral("p") + code, code);
+        Module1 state(db.folder().path());
+        Form7 window(state, nullptr);
+        window.StartAddProduct();
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), proposed);
+        QCOMPARE(child<QComboBox>(&window, "Combo1")->currentText(), QStringLiteral("饮料"));
+    }
+
+    void productsAddModifyDelete_data() { testsupport::addEngineRows(); }
+    void productsAddModifyDelete()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        addProduct(db.connection(), QStringLiteral("饮料"), QStringLiteral("可乐"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes(platform::ui::Yes);
+        Form7 window(state, nullptr);
+        auto *list = child<platform::ui::ListView>(&window, "ListView1");
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+        QLineEdit *text[10] = {};
+        for (int i = 1; i <= 9; ++i)
+            text[i] = child<QLineEdit>(&window, QStringLiteral("Text%1").arg(i).toLatin1().constData());
+        QCOMPARE(list->columnHeaderCount(), 11);
+        QCOMPARE(list->listItemCount(), 0);
+
+        window.ShowCategoryProducts(tree->topLevelItem(0));
+        QCOMPARE(list->listItemCount(), 1);
+
+        // Duplicates by trimmed name; a case difference passes.
+        window.StartAddProduct();
+        text[1]->setText(QStringLiteral(" 可乐"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("商品名称和商品编码不能重复，请重新输入"));
+        QCOMPARE(window.mode(), Form7::Mode::Add);
+
+        // A required box holding only blanks counts as empty; nothing is written.
+        text[1]->setText(QStringLiteral("Cola"));
+        text[3]->setText(QStringLiteral(" "));
+        text[7]->setText(QStringLiteral("瓶"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("带星号的为必填项目，请填写完成后按保存键。"));
+        QCOMPARE(window.mode(), Form7::Mode::None);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
+
+        window.StartAddProduct();
+        text[1]->setText(QStringLiteral("cola"));
+        text[3]->setText(QStringLiteral("kl"));
+        text[8]->setText(QStringLiteral("12.5"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        QCOMPARE(list->listItemCount(), 2);
+        QCOMPARE(list->cellText(1, 2), QStringLiteral("cola"));
+        QCOMPARE(list->cellText(1, 3), QStringLiteral("002"));
+        QCOMPARE(list->cellText(1, 9), QStringLiteral("12.50"));
+
+        // Modify keeps its own code; the price keeps its decimals.
+        window.SelectProductLine(list->topLevelItem(1));
+        window.StartModifyProduct();
+        text[8]->setText(QStringLiteral("7.25"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));
+        QCOMPARE(list->cellText(1, 9), QStringLiteral("7.25"));
+
+        // The confirmed product is deleted, whatever line is clicked before 保存.
+        list->setCurrentItem(list->topLevelItem(1));
+        window.SelectProductLine(list->topLevelItem(1));
+        window.StartDeleteProduct();
+        QCOMPARE(window.mode(), Form7::Mode::Delete);
+        window.SelectProductLine(list->topLevelItem(0));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("删除成功"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl WHERE 品名 = ?"), {QStringLiteral("可乐")}), 1);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
+    }
+
+    void printedListCarriesItsHeadline()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        addProduct(db.connection(), QStringLiteral("饮料"), QStringLiteral("可乐"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        Form7 window(state, nullptr);
+        window.ShowCategoryProducts(window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"))->topLevelItem(0));
+        QString headline;
+        int rows = -1;
+        printJob().PreviewLauncher = [&](PrintJob &job) {
+            headline = job.PrintHeadline;
+            rows = job.GridControl ? job.GridControl->listItemCount() : -1;
+        };
+        window.PrintProductList();
+        printJob().PreviewLauncher = nullptr;
+        QCOMPARE(headline, QStringLiteral("商品资料明细表"));
+        QCOMPARE(rows, 1);
+        QVERIFY(!platform::ui::isTopmost(&window));
+    }
+};
+
+QTEST_MAIN(TestGoodsWindows)
+#include "test_goods_windows.moc"
