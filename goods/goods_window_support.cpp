@@ -18,13 +18,6 @@ void showSaveError(const platform::db::Error &error, QWidget *parent)
     platform::ui::messageBox(saveErrorText(error), platform::ui::OKOnly, QStringLiteral("Tillora"), parent);
 }
 
-bool isDuplicateKey(const platform::db::Error &error)
-{
-    // PostgreSQL's unique_violation; SQLite's constraint codes (plain, unique, primary key).
-    return error.sqlState() == QLatin1String("23505") || error.number() == 19 || error.number() == 2067
-        || error.number() == 1555;
-}
-
 void setEditButtons(std::initializer_list<QWidget *> commands, QWidget *save, bool editing)
 {
     for (QWidget *button : commands)

@@ -18,9 +18,6 @@ inline const QString kGoodsTitle = QStringLiteral("QuenloTillora");
 QString saveErrorText(const platform::db::Error &error);
 void showSaveError(const platform::db::Error &error, QWidget *parent);
 
-// A unique index refused the row: another counter saved the same name or code first.
-bool isDuplicateKey(const platform::db::Error &error);
-
 // Idle: the command buttons enabled and 保存 disabled; editing: the other way round.
 void setEditButtons(std::initializer_list<QWidget *> commands, QWidget *save, bool editing);
 

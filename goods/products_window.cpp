@@ -354,7 +354,7 @@ bool Form7::saveRow(bool adding)
         }
         transaction.commit();
     } catch (const platform::db::Error &e) {
-        if (isDuplicateKey(e))
+        if (e.isUniqueViolation()) // another counter saved the same name or code first
             messageBox(QStringLiteral("商品名称和商品编码不能重复，请重新输入"), ui::Information, kGoodsTitle, this);
         else
             showSaveError(e, this);

@@ -2,12 +2,21 @@
 #include <QApplication>
 
 #include "platform/ui/translations.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillora"));
     platform::ui::installChineseUi(app);
+    // The process ends with its last visible window, also when the login is closed by its
+    // close box after the start-up ran a second time.
     QApplication::setQuitOnLastWindowClosed(true);
-    return 0;
+
+    tillora::Module1 state;
+    // The start-up shows the login or, when it fails, the server settings; nothing else runs
+    // before the event loop.
+    tillora::Form2(state).run();
+    return app.exec();
 }

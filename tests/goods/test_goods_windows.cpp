@@ -9,6 +9,8 @@
 #include "goods/products_window.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
+#include "platform/printer/recording_surface.h"
+#include "print/grid_print.h"
 #include "print/print_job.h"
 #include "shell/program_state.h"
 #include "tests/support/db_fixture.h"
@@ -236,16 +238,16 @@ private Q_SLOTS:
         Module1 state(db.folder().path());
         Form7 window(state, nullptr);
         window.ShowCategoryProducts(window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"))->topLevelItem(0));
-        QString headline;
-        int rows = -1;
+        platform::printer::RecordingSurface page;
         printJob().PreviewLauncher = [&](PrintJob &job) {
-            headline = job.PrintHeadline;
-            rows = job.GridControl ? job.GridControl->listItemCount() : -1;
+            PreviewPage fields;
+            ShowPreviewPage(job, page, fields, 1, 1.0);
         };
         window.PrintProductList();
         printJob().PreviewLauncher = nullptr;
-        QCOMPARE(headline, QStringLiteral("商品资料明细表"));
-        QCOMPARE(rows, 1);
+        const QString drawn = page.lines().join(QLatin1Char('\n'));
+        QVERIFY2(drawn.contains(QStringLiteral("商品资料明细表")), qPrintable(drawn));
+        QVERIFY(drawn.contains(QStringLiteral("可乐")));
         QVERIFY(!platform::ui::isTopmost(&window));
     }
 };

@@ -1,0 +1,175 @@
+#include "common/schema.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+
+namespace common::schema {
+
+using platform::db::ColumnDef;
+using platform::db::ColumnType;
+using platform::db::TableDef;
+
+namespace {
+
+ColumnDef column(const QString &name, ColumnType type, const QVariant &defaultValue = {})
+{
+    ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.defaultValue = defaultValue;
+    return c;
+}
+
+// Numbers that a row may leave out start at 0; dates are ISO texts.
+ColumnDef identity(const QString &name) { return column(name, ColumnType::Identity); }
+ColumnDef text(const QString &name) { return column(name, ColumnType::Text); }
+ColumnDef textDefault(const QString &name, const QString &value) { return column(name, ColumnType::Text, value); }
+ColumnDef real(const QString &name) { return column(name, ColumnType::Real, 0); }
+ColumnDef integer(const QString &name) { return column(name, ColumnType::Integer, 0); }
+
+QList<ColumnDef> texts(std::initializer_list<const char16_t *> names)
+{
+    QList<ColumnDef> columns;
+    for (const char16_t *n : names)
+        columns.append(text(QString::fromUtf16(n)));
+    return columns;
+}
+
+TableDef table(const QString &name, std::initializer_list<QList<ColumnDef>> parts)
+{
+    TableDef t;
+    t.name = name;
+    for (const QList<ColumnDef> &part : parts)
+        t.columns += part;
+    return t;
+}
+
+// The movement table of a year: names, types, null rules and defaults as every writer and
+// the carry-over expect them.
+TableDef yearTable()
+{
+    const auto varchar50 = [](const QString &name, bool notNull = false, const QVariant &def = {}) {
+        ColumnDef c = column(name, ColumnType::Text, def);
+        c.length = 50;
+        c.notNull = notNull;
+        return c;
+    };
+    const auto decimal = [](const QString &name, bool notNull, const QVariant &def) {
+        ColumnDef c = column(name, ColumnType::Decimal, def);
+        c.notNull = notNull;
+        return c;
+    };
+    TableDef t;
+    t.columns = {identity(QStringLiteral("ID")),
+             varchar50(QStringLiteral("日期"), true),
+             varchar50(QStringLiteral("单号"), true),
+             varchar50(QStringLiteral("类别")),
+             varchar50(QStringLiteral("商品编码")),
+             varchar50(QStringLiteral("名称")),
+             varchar50(QStringLiteral("单位")),
+             decimal(QStringLiteral("单价"), true, {}),
+             decimal(QStringLiteral("入库数量"), false, 0),
+             decimal(QStringLiteral("出库数量"), false, 0),
+             decimal(QStringLiteral("入库金额"), false, 0),
+             decimal(QStringLiteral("出库金额"), false, 0),
+             varchar50(QStringLiteral("标志"), false, QStringLiteral("0")),
+             varchar50(QStringLiteral("月份"), false, QStringLiteral("0"))};
+    return t;
+}
+
+platform::db::Schema build()
+{
+    ColumnDef bzId = column(QStringLiteral("ID"), ColumnType::Integer);
+    bzId.primaryKey = true;
+    ColumnDef crknDate = text(QStringLiteral("日期"));
+    crknDate.unique = true;  // one row per year, also when two counters start a year at once
+    ColumnDef stockName = text(QStringLiteral("名称"));
+    stockName.unique = true;  // one stock row per product name
+    // Goods are joined by name across the tables: two counters saving one name or code at once
+    // must not both succeed.
+    const auto uniqueText = [](const QString &name) {
+        ColumnDef c = text(name);
+        c.unique = true;
+        return c;
+    };
+
+    platform::db::Schema s;
+    s.tables = {
+        table(QStringLiteral("spfl"),
+              {{identity(QStringLiteral("id")), uniqueText(QStringLiteral("flmc")), uniqueText(QStringLiteral("flbm"))}}),
+        table(QStringLiteral("spzl"),
+              {{identity(QStringLiteral("id")), text(QStringLiteral("商品类别")), uniqueText(QStringLiteral("品名")),
+                uniqueText(QStringLiteral("编码"))},
+               texts({u"简码", u"条形码", u"规格", u"品牌", u"单位"}),
+               {real(QStringLiteral("单价")), real(QStringLiteral("折扣率"))}}),
+        table(QStringLiteral("kc"),
+              {{stockName},
+               texts({u"类别", u"商品编码", u"规格", u"品牌", u"单位"}),
+               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("金额"))}}),
+        table(QStringLiteral("sprk"),
+              {{identity(QStringLiteral("rkid"))},
+               texts({u"供应商", u"日期", u"单号", u"商品名称", u"类别", u"规格", u"品牌", u"单位"}),
+               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("金额"))},
+               texts({u"经办人", u"商品编码", u"年"}),
+               {textDefault(QStringLiteral("标志"), QStringLiteral("0"))}}),
+        table(QStringLiteral("crkn"), {{crknDate, textDefault(QStringLiteral("标志"), QStringLiteral("0"))}}),
+        table(QStringLiteral("ndz"),
+              {texts({u"日期"}), {real(QStringLiteral("数量")), real(QStringLiteral("金额"))},
+               texts({u"名称", u"商品编码", u"单位"})}),
+        table(QStringLiteral("mebrin"),
+              {texts({u"日期", u"卡号", u"姓名", u"联系地址", u"联系电话", u"密码", u"身份证号"}),
+               {real(QStringLiteral("余额")), integer(QStringLiteral("积分"))}}),
+        table(QStringLiteral("gs"), {texts({u"日期", u"卡号", u"姓名", u"联系地址", u"联系电话", u"密码", u"身份证号"})}),
+        table(QStringLiteral("hyjl"),
+              {texts({u"日期", u"卡号", u"持卡人", u"业务"}), {real(QStringLiteral("金额"))}, texts({u"操作员"})}),
+        table(QStringLiteral("lpgl"),
+              {{identity(QStringLiteral("id")), text(QStringLiteral("名称")), integer(QStringLiteral("数量")),
+                integer(QStringLiteral("积分"))}}),
+        table(QStringLiteral("lpdhjr"),
+              {texts({u"日期", u"卡号", u"姓名", u"礼品"}), {integer(QStringLiteral("数量")), integer(QStringLiteral("积分"))},
+               texts({u"操作员"})}),
+        table(QStringLiteral("yyrbb"),
+              {texts({u"日期", u"单号"}),
+               {real(QStringLiteral("合计")), real(QStringLiteral("应收")), real(QStringLiteral("实收")),
+                real(QStringLiteral("找零")), real(QStringLiteral("折扣"))},
+               texts({u"操作员"})}),
+        table(QStringLiteral("yyrbbmx"),
+              {texts({u"日期", u"单号", u"品名", u"单位"}),
+               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("折扣率")),
+                real(QStringLiteral("金额")), real(QStringLiteral("打折"))},
+               texts({u"支付方式"}),
+               {textDefault(QStringLiteral("卡号"), QString()), integer(QStringLiteral("积分")),
+                text(QStringLiteral("操作员")), textDefault(QStringLiteral("标志"), QStringLiteral("否"))}}),
+        table(QStringLiteral("xfjr"),
+              {texts({u"日期", u"卡号", u"姓名", u"单号"}),
+               {real(QStringLiteral("金额")), real(QStringLiteral("现金")), real(QStringLiteral("卡余额"))},
+               texts({u"操作员"})}),
+        table(QStringLiteral("qnuser"),
+              {{identity(QStringLiteral("userid")), integer(QStringLiteral("usergh")), text(QStringLiteral("userName")),
+                text(QStringLiteral("usermm")), integer(QStringLiteral("userqx"))}}),
+        table(QStringLiteral("bz"), {{bzId, text(QStringLiteral("标识"))}}),
+        table(QStringLiteral("gys"),
+              {{identity(QStringLiteral("id"))}, texts({u"编号", u"名称", u"地址", u"联系人", u"联系电话", u"传真"})}),
+    };
+    s.yearTable = yearTable();
+    return s;
+}
+
+} // namespace
+
+const platform::db::Schema &qndata()
+{
+    static const platform::db::Schema schema = build();
+    return schema;
+}
+
+void create(platform::db::Connection &connection) { platform::db::createTables(connection, qndata()); }
+
+void createYearTable(platform::db::Connection &connection, const QString &yearLabel)
+{
+    if (!platform::db::isYearLabel(yearLabel))
+        throw platform::db::Error(platform::db::Error::InvalidName, QStringLiteral("年份表名无效：%1").arg(yearLabel));
+    platform::db::createTable(connection, qndata().yearTableNamed(yearLabel));
+}
+
+} // namespace common::schema

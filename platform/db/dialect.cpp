@@ -1,0 +1,326 @@
+#include "platform/db/dialect.h"
+
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QThread>
+
+#include "platform/db/connection.h"
+#include "platform/db/table_def.h"
+
+namespace platform::db {
+
+namespace {
+
+QString sqlLiteral(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    default: {
+        QString text = value.toString();
+        text.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    }
+}
+
+// PostgreSQL folds unquoted names to lower case, ASCII letters only.
+QString foldedName(const QString &name)
+{
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::SQLite; }
+
+    // SQLite has no exact decimal: the decimal columns are REAL, and triggers round what is
+    // written to the column's places, as an exact decimal column would store it.
+    QStringList createTable(const TableDef &table) const override
+    {
+        const QString name = tableName(table.name);
+        QStringList columns;
+        QStringList decimals;
+        QStringList rounding;
+        for (const ColumnDef &c : table.columns) {
+            columns.append(columnDefinition(c));
+            if (c.type == ColumnType::Decimal) {
+                decimals.append(c.name);
+                rounding.append(c.name + QStringLiteral(" = round(") + c.name + QStringLiteral(", ")
+                                + QString::number(c.scale) + QLatin1Char(')'));
+            }
+        }
+        QStringList statements{QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                               + QLatin1Char(')')};
+        if (!decimals.isEmpty()) {
+            const QString body = QStringLiteral(" BEGIN UPDATE ") + name + QStringLiteral(" SET ") + rounding.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE rowid = NEW.rowid; END");
+            statements.append(QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(table.name + QStringLiteral(" round insert"))
+                              + QStringLiteral(" AFTER INSERT ON ") + name + body);
+            statements.append(QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(table.name + QStringLiteral(" round update"))
+                              + QStringLiteral(" AFTER UPDATE OF ") + decimals.join(QStringLiteral(", ")) + QStringLiteral(" ON ")
+                              + name + body);
+        }
+        return statements;
+    }
+
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString beginSnapshot() const override { return QStringLiteral("BEGIN"); }
+    QString forUpdate() const override { return {}; }  // the write lock of BEGIN IMMEDIATE covers it
+    QString likePrefix(const QString &column) const override
+    {
+        return column + QStringLiteral(" LIKE ? ESCAPE '!'");  // SQLite's LIKE ignores ASCII case only
+    }
+    QString storageOrder() const override { return QStringLiteral("rowid"); }
+
+    QStringList tables(Connection &connection) const override
+    {
+        Recordset rs = connection.query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name"));
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names.append(rs.value(0).toString());
+        return names;
+    }
+
+    void truncateRestartIdentity(Connection &connection, const QString &table) const override
+    {
+        connection.execute(QStringLiteral("DELETE FROM ") + tableName(table));
+        if (hasSequenceTable(connection))
+            connection.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+    }
+
+    QStringList otherSessions(Connection &connection) const override
+    {
+        QStringList names;
+        const QString file = canonical(connection.target().sqliteFile);
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            if (name == connection.connectionName())
+                continue;
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen() && db.driverName() == QLatin1String("QSQLITE") && canonical(db.databaseName()) == file)
+                names.append(name);
+        }
+        return names;
+    }
+
+    void endOtherSessions(Connection &connection) const override
+    {
+        for (const QString &name : otherSessions(connection))
+            QSqlDatabase::database(name, false).close();
+    }
+
+    qint64 identityCounter(Connection &connection, const QString &table, const QString &) const override
+    {
+        if (!hasSequenceTable(connection))
+            return 0;
+        Recordset rs = connection.query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        return rs.eof() ? 0 : rs.value(0).toLongLong();
+    }
+
+    void setIdentityCounter(Connection &connection, const QString &table, const QString &, qint64 last) const override
+    {
+        connection.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+        if (last > 0)
+            connection.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last});
+    }
+
+protected:
+    QString columnType(const ColumnDef &c) const override
+    {
+        switch (c.type) {
+        case ColumnType::Identity: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case ColumnType::Integer: return QStringLiteral("INTEGER");
+        case ColumnType::Real:
+        case ColumnType::Decimal: return QStringLiteral("REAL");
+        case ColumnType::Text:
+            // SQLite keeps any length: the check refuses what PostgreSQL's varchar refuses.
+            return c.length > 0 ? QStringLiteral("varchar(%1) CHECK (length(%2) <= %1)").arg(c.length).arg(c.name)
+                                : QStringLiteral("TEXT");
+        }
+        return {};
+    }
+
+private:
+    static QString canonical(const QString &file)
+    {
+        const QFileInfo info(file);
+        const QString path = info.canonicalFilePath();
+        return path.isEmpty() ? info.absoluteFilePath() : path;
+    }
+
+    static bool hasSequenceTable(Connection &connection)
+    {
+        return connection.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).recordCount() > 0;
+    }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::PostgreSQL; }
+
+    QStringList createTable(const TableDef &table) const override
+    {
+        QStringList columns;
+        for (const ColumnDef &c : table.columns)
+            columns.append(columnDefinition(c));
+        return {QStringLiteral("CREATE TABLE ") + tableName(table.name) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                + QLatin1Char(')')};
+    }
+
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QString beginSnapshot() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString likePrefix(const QString &column) const override
+    {
+        // ILIKE would fold every letter by the locale; SQLite folds ASCII only.
+        return QStringLiteral("translate(") + column
+            + QStringLiteral(", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz') LIKE ? ESCAPE '!'");
+    }
+    QString storageOrder() const override { return QStringLiteral("ctid"); }
+
+    QStringList tables(Connection &connection) const override
+    {
+        Recordset rs = connection.query(
+            QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"));
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names.append(rs.value(0).toString());
+        return names;
+    }
+
+    void truncateRestartIdentity(Connection &connection, const QString &table) const override
+    {
+        connection.execute(QStringLiteral("TRUNCATE TABLE ") + tableName(table) + QStringLiteral(" RESTART IDENTITY"));
+    }
+
+    QStringList otherSessions(Connection &connection) const override
+    {
+        Recordset rs = connection.query(QStringLiteral("SELECT pid FROM pg_stat_activity ") + kOthers + QStringLiteral(" ORDER BY pid"));
+        QStringList pids;
+        for (; !rs.eof(); rs.moveNext())
+            pids.append(rs.value(0).toString());
+        return pids;
+    }
+
+    // A role that is not a superuser may end only the sessions of its own role: any other
+    // session makes the statement fail, before any session is ended.
+    void endOtherSessions(Connection &connection) const override
+    {
+        const QStringList ended = otherSessions(connection);
+        if (ended.isEmpty())
+            return;
+        connection.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity ") + kOthers);
+        // The signal is asynchronous: wait until the sessions are gone, so that the next
+        // statements do not meet their locks.
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            const QStringList left = otherSessions(connection);
+            if (std::none_of(left.begin(), left.end(), [&](const QString &pid) { return ended.contains(pid); }))
+                break;
+            QThread::msleep(20);
+        }
+    }
+
+    qint64 identityCounter(Connection &connection, const QString &table, const QString &column) const override
+    {
+        Recordset rs = connection.query(
+            QStringLiteral("SELECT pg_sequence_last_value(CAST(pg_get_serial_sequence(?, ?) AS regclass))"),
+            {tableName(table), foldedName(column)});
+        return rs.value(0).toLongLong();  // NULL until the first value is handed out
+    }
+
+    void setIdentityCounter(Connection &connection, const QString &table, const QString &column, qint64 last) const override
+    {
+        const QString sequence = QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(?, ?) AS regclass), ?, ");
+        if (last > 0)
+            connection.execute(sequence + QStringLiteral("true)"), {tableName(table), foldedName(column), last});
+        else
+            connection.execute(sequence + QStringLiteral("false)"), {tableName(table), foldedName(column), 1});
+    }
+
+protected:
+    QString columnType(const ColumnDef &c) const override
+    {
+        switch (c.type) {
+        case ColumnType::Identity: return QStringLiteral("bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        case ColumnType::Integer: return QStringLiteral("bigint");
+        case ColumnType::Real: return QStringLiteral("double precision");
+        case ColumnType::Decimal: return QStringLiteral("numeric(%1,%2)").arg(c.precision).arg(c.scale);
+        case ColumnType::Text: return c.length > 0 ? QStringLiteral("varchar(%1)").arg(c.length) : QStringLiteral("text");
+        }
+        return {};
+    }
+
+private:
+    static inline const QString kOthers = QStringLiteral(
+        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
+};
+
+} // namespace
+
+const Dialect &Dialect::of(Engine engine)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (engine == Engine::PostgreSQL)
+        return postgres;
+    return sqlite;
+}
+
+QString Dialect::tableName(const QString &name) const
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_\\p{Han}][A-Za-z0-9_\\p{Han}]*")));
+    if (isYearLabel(name))
+        return quoteIdentifier(name);
+    if (plain.match(name).hasMatch())
+        return name;
+    throw Error(Error::InvalidName, QStringLiteral("表名无效：%1").arg(name));
+}
+
+QString Dialect::quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString Dialect::likePrefixPattern(const QString &typed)
+{
+    QString pattern;
+    pattern.reserve(typed.size() + 1);
+    for (QChar c : typed) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern.append(QLatin1Char('!'));
+        pattern.append(c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c);
+    }
+    pattern.append(QLatin1Char('%'));
+    return pattern;
+}
+
+QString Dialect::columnDefinition(const ColumnDef &c) const
+{
+    QString text = c.name + QLatin1Char(' ') + columnType(c);
+    if (c.primaryKey && c.type != ColumnType::Identity)
+        text += QStringLiteral(" PRIMARY KEY");
+    if (c.notNull)
+        text += QStringLiteral(" NOT NULL");
+    if (c.unique)
+        text += QStringLiteral(" UNIQUE");
+    if (c.defaultValue.isValid())
+        text += QStringLiteral(" DEFAULT ") + sqlLiteral(c.defaultValue);
+    return text;
+}
+
+} // namespace platform::db

@@ -1,0 +1,49 @@
+#pragma once
+// The one error type of the database layer. Driver errors carry the driver's own number and
+// text; errors of this layer carry one of the negative codes below.
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+#include "platform/db/target.h"
+
+class QSqlError;
+
+namespace platform::db {
+
+class Error : public std::exception {
+public:
+    enum Code : int {
+        ConnectionClosed = -1,  // a statement on a connection that is not open
+        NoCurrentRecord = -2,   // a value read before the first or after the last row
+        UnknownField = -3,      // a field name the recordset does not have
+        InvalidName = -4,       // a table name that is neither a plain name nor a year label
+        InvalidTarget = -5,     // connection values that cannot name a database
+        MissingDatabase = -6,   // the database does not exist
+        ConnectionLost = -7,    // the session ended while a transaction was open
+        NotABackup = -8,        // a file that is not one of our backups
+        FileError = -9,         // a backup file that cannot be written or replaced
+        OpenFailed = -10,       // the driver refused the connection without a number
+        StatementFailed = -11,  // the driver failed a statement without a number
+    };
+
+    Error(int number, const QString &text, const QString &sqlState = {});
+    // SQLite: its result code. PostgreSQL: the SQLSTATE packed six bits a character, as the
+    // server numbers its codes; `fallback` when the driver gave no code.
+    static Error fromSql(const QSqlError &error, Engine engine, int fallback);
+
+    int number() const { return number_; }
+    const QString &text() const { return text_; }
+    const QString &sqlState() const { return sqlState_; }  // PostgreSQL only
+    // A row refused because it repeats a unique value, on either engine.
+    bool isUniqueViolation() const;
+    const char *what() const noexcept override { return what_.constData(); }
+
+private:
+    int number_;
+    QString text_;
+    QString sqlState_;
+    QByteArray what_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,30 @@
+#pragma once
+// Backups in one format for both engines: a SQLite database file, marked with our application
+// id, holding every table of the schema with its rows and identity counters. A backup taken
+// on either engine restores on either.
+#include <QString>
+
+#include "platform/db/table_def.h"
+#include "platform/db/target.h"
+
+namespace platform::db {
+
+inline constexpr quint32 kBackupApplicationId = 0x544C4241;  // "TLBA"
+inline constexpr int kBackupFormatVersion = 1;
+
+// Writes the schema's tables and every yearly table of the database at `source` into `file`
+// from one consistent state of it, replacing the file only once the backup is complete.
+// Other sessions go on working meanwhile. Throws Error.
+void writeBackup(const Target &source, const QString &file, const Schema &schema);
+
+// Error(NotABackup) unless `file` is one of our backups holding every table of the schema.
+void checkBackup(const QString &file, const Schema &schema);
+bool isBackup(const QString &file, const Schema &schema);
+
+// Replaces the schema's tables and the yearly tables of the database at `target` (created
+// when missing) with those of the backup, identity counters included. A file that is not a
+// backup is refused before anything changes; then the other sessions of the database are
+// ended and the replacement runs in one transaction, so a failure leaves the old data.
+void restoreBackup(const Target &target, const QString &file, const Schema &schema);
+
+} // namespace platform::db

@@ -1,0 +1,158 @@
+#include "platform/printer/qprinter_surface.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+
+#include "platform/printer/surface_fonts.h"
+
+namespace platform::printer {
+
+namespace {
+
+const QString &printerFace()
+{
+    static const QString face = QStringLiteral("SimSun");
+    return face;
+}
+
+QPen linePen(int pixels)
+{
+    // Widths in device pixels, as the settings give them, whatever the painter's scale.
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidth(std::max(1, pixels));
+    return pen;
+}
+
+} // namespace
+
+QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
+
+bool selectPrinter(QPrinter &printer, int index)
+{
+    const QStringList names = printerNames();
+    if (index < 0 || index >= names.size())
+        return false;
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(names[index]);
+    return true;
+}
+
+QPrinterSurface::QPrinterSurface(QPrinter &printer)
+    : printer_(printer), metrics_(twipsFont(Font{}, printerFace()), &printer)
+{
+    printer_.setFullPage(true);
+}
+
+void QPrinterSurface::fontChanged(const Font &font)
+{
+    metrics_ = QFontMetricsF(twipsFont(font, printerFace()), &printer_);
+}
+
+double QPrinterSurface::textWidth(const QString &text) { return metrics_.horizontalAdvance(text); }
+double QPrinterSurface::textHeight(const QString &) { return metrics_.height(); }
+
+void QPrinterSurface::endDocument()
+{
+    if (list_.isEmpty())
+        return;  // nothing drawn: no document at all
+    const auto drop = qScopeGuard([this] { list_.clear(); });
+    replay();
+}
+
+void QPrinterSurface::replay()
+{
+    const QString target = printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName()
+                                                                          : printer_.printerName();
+    QPainter painter;
+    if (!painter.begin(&printer_))
+        throw SurfaceError{target.isEmpty() ? QStringLiteral("没有可用的打印机。")
+                                            : QStringLiteral("无法开始打印：%1").arg(target)};
+    const double scale = printer_.resolution() / 1440.0;
+    painter.scale(scale, scale);
+    painter.setPen(linePen(1));
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(twipsFont(Font{}, printerFace()));
+    double ascent = QFontMetricsF(painter.font(), &printer_).ascent();
+
+    // A document that breaks off half way is not left behind: the job is cancelled, the file
+    // removed.
+    const auto fail = [&](const QString &message) {
+        printer_.abort();
+        if (painter.isActive())
+            painter.end();
+        if (printer_.outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(printer_.outputFileName());
+        throw SurfaceError{message};
+    };
+
+    int page = 0;
+    for (const DrawOp &op : list_.ops()) {
+        if (op.draws() && op.page != page) {
+            if (!printer_.newPage())
+                fail(QStringLiteral("打印机无法开始新的一页：%1").arg(target));
+            page = op.page;
+        }
+        switch (op.kind) {
+        case DrawOp::SetFont:
+            painter.setFont(twipsFont(op.font, printerFace()));
+            ascent = QFontMetricsF(painter.font(), &printer_).ascent();
+            break;
+        case DrawOp::SetLineWidth: painter.setPen(linePen(op.lineWidth)); break;
+        case DrawOp::Text:
+            painter.drawText(QPointF(op.x1, op.y1 + ascent), op.text);
+            break;
+        case DrawOp::Line: painter.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2)); break;
+        case DrawOp::Box: painter.drawRect(QRectF(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2))); break;
+        }
+    }
+    if (!painter.end())
+        fail(QStringLiteral("打印没有完成：%1").arg(target));
+}
+
+void QPrinterSurface::setOrientation(int orientation)
+{
+    printer_.setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void QPrinterSurface::setCopies(int copies) { printer_.setCopyCount(std::max(1, copies)); }
+
+void QPrinterSurface::setPaperSize(double width, double height)
+{
+    // Qt keeps the paper upright and turns it by the orientation.
+    const bool portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
+    const QSizeF upright = portrait ? QSizeF(width, height) : QSizeF(height, width);
+    printer_.setPageSize(QPageSize(upright / 20.0, QPageSize::Point));
+}
+
+void QPrinterSurface::setPaperSizeCode(int code)
+{
+    const QPageSize::PageSizeId id = QPageSize::id(code);
+    if (id == QPageSize::Custom || !printer_.setPageSize(QPageSize(id)))
+        throw SurfaceError{QStringLiteral("打印机不支持纸张大小 %1。").arg(code)};
+}
+
+// CUPS keeps a printer's input slots out of Qt's public printer API, so no printer offers a
+// source here and the printer's own stays in force.
+QList<int> QPrinterSurface::paperBins() const { return {}; }
+
+void QPrinterSurface::setPaperBin(int) {}
+
+double QPrinterSurface::pageWidth() const
+{
+    return printer_.pageLayout().fullRect(QPageLayout::Point).width() * 20;
+}
+
+double QPrinterSurface::pageHeight() const
+{
+    return printer_.pageLayout().fullRect(QPageLayout::Point).height() * 20;
+}
+
+} // namespace platform::printer

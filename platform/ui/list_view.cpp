@@ -1,0 +1,119 @@
+#include "platform/ui/list_view.h"
+
+#include <QHeaderView>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+Qt::Alignment qtAlignment(int alignment)
+{
+    switch (alignment) {
+    case ListView::lvwColumnRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case ListView::lvwColumnCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+int pixels(double twips) { return std::max(0, int(std::lround(twips / TwipsPerPixel))); }
+
+} // namespace
+
+ListView::ListView(QWidget *parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);
+    setColumnCount(0);
+}
+
+int ListView::addColumnHeader(const QString &text, double widthTwips, int alignment)
+{
+    columns_.append({text, widthTwips, alignment});
+    const int column = int(columns_.size()) - 1;
+    setColumnCount(int(columns_.size()));
+    headerItem()->setText(column, text);
+    headerItem()->setTextAlignment(column, qtAlignment(alignment));
+    setColumnWidth(column, pixels(widthTwips));
+    return column;
+}
+
+QString ListView::columnHeaderText(int column) const
+{
+    return column >= 0 && column < columns_.size() ? columns_[column].text : QString();
+}
+
+double ListView::columnHeaderWidth(int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return 0;
+    const int shown = columnWidth(column);
+    return shown == pixels(columns_[column].width) ? columns_[column].width : shown * TwipsPerPixel;
+}
+
+void ListView::setColumnHeaderWidth(int column, double widthTwips)
+{
+    if (column < 0 || column >= columns_.size())
+        return;
+    columns_[column].width = widthTwips;
+    setColumnWidth(column, pixels(widthTwips));
+}
+
+int ListView::columnHeaderAlignment(int column) const
+{
+    return column >= 0 && column < columns_.size() ? columns_[column].alignment : lvwColumnLeft;
+}
+
+void ListView::clearColumnHeaders()
+{
+    columns_.clear();
+    setColumnCount(0);
+}
+
+QTreeWidgetItem *ListView::addListItem(const QString &text, const QStringList &subItems)
+{
+    auto *item = new QTreeWidgetItem(QStringList{text} + subItems);
+    for (int c = 0; c < columns_.size(); ++c)
+        item->setTextAlignment(c, qtAlignment(columns_[c].alignment));
+    addTopLevelItem(item);
+    return item;
+}
+
+QString ListView::cellText(int row, int column) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+QString controlTypeName(const QObject *control)
+{
+    if (!control)
+        return QStringLiteral("Nothing");
+    // Most specific classes first: a QLabel is also a QFrame, a ListView also a QTreeWidget.
+    static const std::pair<const char *, const char *> names[] = {
+        {"platform::ui::ListView", "ListView"}, {"QTreeWidget", "TreeView"},
+        {"QListWidget", "ListBox"},             {"QLineEdit", "TextBox"},
+        {"QTextEdit", "TextBox"},               {"QPlainTextEdit", "TextBox"},
+        {"QLabel", "Label"},                    {"QCheckBox", "CheckBox"},
+        {"QRadioButton", "OptionButton"},       {"QPushButton", "CommandButton"},
+        {"QComboBox", "ComboBox"},              {"QDateTimeEdit", "DTPicker"},
+        {"QToolBar", "Toolbar"},                {"QStatusBar", "StatusBar"},
+        {"QGroupBox", "Frame"},
+    };
+    for (const auto &[qtClass, name] : names)
+        if (control->inherits(qtClass))
+            return QString::fromLatin1(name);
+    QString name = QString::fromLatin1(control->metaObject()->className());
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    if (name.size() > 1 && name.startsWith(QLatin1Char('Q')) && name[1].isUpper())
+        name.remove(0, 1);
+    return name;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,52 @@
+#pragma once
+// The list control of the list windows in report view: column headers with a caption, a width
+// in twips and an alignment, and list items whose first cell is the item's text and whose
+// other cells are its sub-items. The print engine prints it as the windows fill it.
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace platform::ui {
+
+// Twips per screen pixel at 96 dots per inch.
+constexpr double TwipsPerPixel = 15;
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum ColumnAlignment { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
+
+    explicit ListView(QWidget *parent = nullptr);
+
+    // ColumnHeaders: 0-based here; widths in twips as the window gives them (fractions kept).
+    int addColumnHeader(const QString &text, double widthTwips, int alignment = lvwColumnLeft);
+    int columnHeaderCount() const { return int(columns_.size()); }
+    QString columnHeaderText(int column) const;
+    // The width set, or the width the user dragged the column to.
+    double columnHeaderWidth(int column) const;
+    void setColumnHeaderWidth(int column, double widthTwips);
+    int columnHeaderAlignment(int column) const;
+    void clearColumnHeaders();
+
+    // ListItems: row and column 0-based; column 0 is the item's text, column c its sub-item c.
+    QTreeWidgetItem *addListItem(const QString &text, const QStringList &subItems = {});
+    int listItemCount() const { return topLevelItemCount(); }
+    QString cellText(int row, int column) const;
+    void clearListItems() { clear(); }
+
+    // The control's width in twips (windows size their columns from it).
+    double widthTwips() const { return width() * TwipsPerPixel; }
+
+private:
+    struct Column {
+        QString text;
+        double width = 0;
+        int alignment = lvwColumnLeft;
+    };
+    QList<Column> columns_;
+};
+
+// The type name by which the system's messages name a control: "ListView", "TextBox",
+// "Label", "CommandButton", …; "Nothing" for no control.
+QString controlTypeName(const QObject *control);
+
+} // namespace platform::ui

@@ -1,0 +1,44 @@
+#include "print/print_job.h"
+
+#include <QPrinter>
+#include <limits>
+
+namespace tillora {
+
+PrintJob::PrintJob(Features f) : features(f) {}
+PrintJob::~PrintJob() = default;
+
+QPrinter &PrintJob::CurrentPrinter()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+PrintJob &printJob()
+{
+#ifdef TL_PRINT_FRONT_DESK
+    static PrintJob job(Features::frontDesk());
+#else
+    static PrintJob job(Features::program());
+#endif
+    return job;
+}
+
+bool CountPages(PrintJob &job, int kind)
+{
+    const PageSettings &s = job.PageSettings;
+    const qint64 usable = qint64(s.pageHeight()) - s.Top - s.Bottom - s.PageTop.Height
+                          - s.PageHeadline.Height - s.PageBottom.Height
+                          - (s.PageAmount.AmountSwitch ? s.PageAmount.Height : 0) - s.PageGridHeadLine.Height;
+    if (s.PageGrid.Height <= 0 || usable < s.PageGrid.Height)
+        return false;
+    job.RowsPerPage = qint32(std::min<qint64>(usable / s.PageGrid.Height, std::numeric_limits<qint32>::max()));
+    if (kind == 1) {
+        const qint64 rows = job.GridControl ? job.GridControl->listItemCount() : 0;
+        job.PageCount = qint32(std::max<qint64>(1, (rows + job.RowsPerPage - 1) / job.RowsPerPage));
+    }
+    return true;
+}
+
+} // namespace tillora

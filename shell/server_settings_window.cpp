@@ -1,0 +1,79 @@
+#include "shell/server_settings_window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/config_settings.h"
+#include "platform/ui/message_box.h"
+#include "shell/dialog_layout.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
+
+namespace tillora {
+
+namespace {
+const QString kSection = QStringLiteral("config");
+const QString kServer = QStringLiteral("服务器");
+const QString kLogin = QStringLiteral("用户名");
+const QString kPassword = QStringLiteral("密码");
+const QString kDatabase = QStringLiteral("数据库名称");
+} // namespace
+
+Form1::Form1(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("服务器配置"));
+
+    txtSQL_ = makeTextBox(this, "txtSQL");
+    txtUser_ = makeTextBox(this, "txtUser");
+    txtPW_ = makeTextBox(this, "txtPW");
+    txtPW_->setEchoMode(QLineEdit::Password);
+    Text2_ = makeTextBox(this, "Text2");
+    cmdLogin_ = makePushButton(this, "cmdLogin", "确定");
+    Command1_ = makePushButton(this, "Command1", "取消");
+    // Enter in a box closes the window without saving.
+    Command1_->setDefault(true);
+    connect(txtPW_, &QLineEdit::textEdited, this, [this] { passwordEdited_ = true; });
+    connect(cmdLogin_, &QPushButton::clicked, this, &Form1::save);
+    connect(Command1_, &QPushButton::clicked, this, &QDialog::close);
+    layOutDialog(this, {{"服务器:", txtSQL_}, {"登录名:", txtUser_}, {"密码:", txtPW_}, {"数据库名:", Text2_}},
+                 {cmdLogin_, Command1_});
+
+    load();
+}
+
+void Form1::load()
+{
+    txtSQL_->setText(common::readSetting(kSection, kServer));
+    txtUser_->setText(common::readSetting(kSection, kLogin));
+    Text2_->setText(common::readSetting(kSection, kDatabase));
+    // The stored password stays in config.ini: the box starts empty, and only a password typed
+    // into it replaces the stored one.
+    txtPW_->clear();
+    passwordEdited_ = false;
+    if (!common::readSetting(kSection, kPassword).isEmpty())
+        txtPW_->setPlaceholderText(QStringLiteral("（已保存，不显示）"));
+}
+
+void Form1::save()
+{
+    bool written = common::writeSetting(kSection, kServer, txtSQL_->text());
+    written = common::writeSetting(kSection, kLogin, txtUser_->text()) && written;
+    if (passwordEdited_)
+        written = common::writeSetting(kSection, kPassword, txtPW_->text()) && written;
+    written = common::writeSetting(kSection, kDatabase, Text2_->text()) && written;
+    if (!written) {
+        platform::ui::messageBox(QStringLiteral("无法保存服务器配置：config.ini 写入失败。"), platform::ui::Critical,
+                                 QStringLiteral("Tillora"), this);
+        return;
+    }
+
+    if (state_.StartupStage == 1) {
+        state_.StartupStage = 2;
+        if (!Form2(state_).run())
+            return; // the start-up reported its failure; the settings can be corrected again
+    }
+    close();
+}
+
+} // namespace tillora

@@ -1,0 +1,274 @@
+// Backups: one file format for both engines, restored on either, identity counters included;
+// anything that is not a backup is refused before the database changes.
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "common/password.h"
+#include "common/schema.h"
+#include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/shared_connection.h"
+#include "tests/support/db_fixture.h"
+
+using platform::db::Connection;
+using platform::db::Engine;
+using platform::db::Error;
+using platform::db::Recordset;
+using platform::db::Target;
+
+namespace {
+
+const platform::db::Schema &schema() { return common::schema::qndata(); }
+
+// Every table's rows as text, in key order (or all columns for tables without a key).
+QStringList dump(Connection &c)
+{
+    QStringList out;
+    QList<platform::db::TableDef> tables = schema().tables;
+    for (const QString &name : c.dialect().tables(c))
+        if (platform::db::isYearLabel(name))
+            tables.append(schema().yearTableNamed(name));
+    for (const auto &t : tables) {
+        const QStringList columns = t.columnNames();
+        Recordset rs = c.query(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ")
+                               + c.dialect().tableName(t.name) + QStringLiteral(" ORDER BY ")
+                               + (t.keyColumn().isEmpty() ? columns.join(u',') : t.keyColumn()));
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList values;
+            for (const QVariant &v : rs.row())
+                values.append(v.isValid() ? v.toString() + u':' + QString::fromLatin1(v.typeName()) : QStringLiteral("NULL"));
+            out.append(t.name + u'|' + values.join(u'|'));
+        }
+    }
+    return out;
+}
+
+qint64 insertCategory(Connection &c, const QString &name)
+{
+    c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {name, name});
+    return c.query(QStringLiteral("SELECT id FROM spfl WHERE flmc = ?"), {name}).value(0).toLongLong();
+}
+
+void fill(Connection &c)
+{
+    for (const char *name : {"饮料", "零食", "日用"})
+        insertCategory(c, QString::fromUtf8(name));
+    c.execute(QStringLiteral("DELETE FROM spfl WHERE flmc = ?"), {QStringLiteral("日用")});  // counter 3, highest key 2
+    c.execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 单价, 折扣率) VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("饮料"), QStringLiteral("O'Neil 茶; --"), QStringLiteral("001"), 2.5, 0.95});
+    c.execute(QStringLiteral("INSERT INTO kc (名称, 类别, 数量, 金额, 单价) VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("茶"), QVariant(), -1.5, -3.75, 2.5});
+    c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, usermm, userqx) VALUES (?, ?, ?, ?)"),
+              {1, QStringLiteral("管理员"), QStringLiteral("pbkdf2_sha256$1$c2FsdA==$x"), 1});
+    c.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (?, ?)"), {1, QStringLiteral("A1")});
+    c.execute(QStringLiteral("INSERT INTO crkn (日期) VALUES (?)"), {QStringLiteral("2014年")});
+    common::schema::createYearTable(c, QStringLiteral("2014年"));
+    const QString year = c.dialect().tableName(QStringLiteral("2014年"));
+    for (int i = 0; i < 3; ++i)
+        c.execute(QStringLiteral("INSERT INTO ") + year + QStringLiteral(" (日期, 单号, 名称, 单价, 入库数量, 入库金额, 月份) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {QStringLiteral("2014-03-0%1").arg(i + 1), QString::number(i), QStringLiteral("茶"), 2.5, 10.125, 25.313,
+                   QStringLiteral("2014年03月")});
+    c.execute(QStringLiteral("DELETE FROM ") + year + QStringLiteral(" WHERE 单号 = ?"), {QStringLiteral("2")});
+}
+
+qint64 nextYearRowId(Connection &c)
+{
+    const QString year = c.dialect().tableName(QStringLiteral("2014年"));
+    c.execute(QStringLiteral("INSERT INTO ") + year + QStringLiteral(" (日期, 单号, 单价) VALUES (?, ?, ?)"),
+              {QStringLiteral("2014-12-31"), QStringLiteral("next"), 1});
+    return c.query(QStringLiteral("SELECT ID FROM ") + year + QStringLiteral(" WHERE 单号 = ?"), {QStringLiteral("next")}).value(0).toLongLong();
+}
+
+} // namespace
+
+class tst_Backup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void acrossEngines();
+    void restoreReplacesAndEndsOtherSessions_data() { testsupport::addEngineRows(); }
+    void restoreReplacesAndEndsOtherSessions();
+    void refusesWhatIsNoBackup_data();
+    void refusesWhatIsNoBackup();
+    void failedRestoreKeepsTheOldData_data() { testsupport::addEngineRows(); }
+    void failedRestoreKeepsTheOldData();
+    void shippedBackup_data() { testsupport::addEngineRows(); }
+    void shippedBackup();
+};
+
+// SQLite to PostgreSQL and back: the same rows, and the next key where the source would
+// have put it, also after rows at the end were deleted.
+void tst_Backup::acrossEngines()
+{
+    testsupport::DbFixture pg(Engine::PostgreSQL, testsupport::DbFixture::Content::Empty);
+    if (!pg.available())
+        QSKIP("no PostgreSQL server named (TILLORA_TEST_PG_HOST)");
+    testsupport::DbFixture lite(Engine::SQLite);
+    fill(lite.connection());
+    const QStringList rows = dump(lite.connection());
+    QVERIFY(rows.size() > 8);
+
+    const QString first = lite.folder().file(QStringLiteral("from-sqlite.bak"));
+    platform::db::writeBackup(lite.target(), first, schema());
+    QVERIFY(platform::db::isBackup(first, schema()));
+    const Target server = pg.newTarget(QStringLiteral("restored"));  // does not exist yet
+    platform::db::restoreBackup(server, first, schema());
+    {
+        Connection c;
+        c.open(server);
+        QCOMPARE(dump(c), rows);
+    }
+
+    const QString second = lite.folder().file(QStringLiteral("from-postgresql.bak"));
+    platform::db::writeBackup(server, second, schema());
+    const Target back = lite.newTarget(QStringLiteral("back"));
+    platform::db::restoreBackup(back, second, schema());
+
+    Connection onServer;
+    onServer.open(server);
+    Connection local;
+    local.open(back);
+    QCOMPARE(dump(local), rows);
+    for (Connection *c : {&lite.connection(), &onServer, &local}) {
+        QCOMPARE(insertCategory(*c, QStringLiteral("新")), 4);
+        QCOMPARE(nextYearRowId(*c), 4);
+    }
+}
+
+void tst_Backup::restoreReplacesAndEndsOtherSessions()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    fill(c);
+    const QStringList rows = dump(c);
+    const QString file = db.folder().file(QStringLiteral("qndata20140916125409.bak"));
+    platform::db::writeBackup(db.target(), file, schema());
+
+    // Changes after the backup, a yearly table it does not know, and a window's open connection.
+    c.execute(QStringLiteral("DELETE FROM spzl"));
+    insertCategory(c, QStringLiteral("新"));
+    common::schema::createYearTable(c, QStringLiteral("2015年"));
+    platform::db::SharedConnection window;
+    window.open(db.target());
+    QCOMPARE(window.query(QStringLiteral("SELECT count(*) FROM spzl")).value(0).toLongLong(), 0);
+
+    Target target = db.target();
+    c.close();
+    platform::db::restoreBackup(target, file, schema());
+    c.open(target);
+    QCOMPARE(dump(c), rows);
+    QVERIFY(!c.dialect().tables(c).contains(QStringLiteral("2015年")));
+    // The window's next statement finds the restored data on a new session.
+    QCOMPARE(window.query(QStringLiteral("SELECT count(*) FROM spzl")).value(0).toLongLong(), 1);
+    QCOMPARE(insertCategory(c, QStringLiteral("新")), 4);
+}
+
+void tst_Backup::refusesWhatIsNoBackup_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("kind");
+    for (const QString &engine : testsupport::engineNames())
+        for (const char *kind : {"missing", "text", "other SQLite database", "backup without a table"})
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + u'/' + engine)) << engine << QString::fromLatin1(kind);
+}
+
+void tst_Backup::refusesWhatIsNoBackup()
+{
+    TILLORA_DB_FIXTURE(db);
+    QFETCH(QString, kind);
+    Connection &c = db.connection();
+    fill(c);
+    const QStringList rows = dump(c);
+    platform::db::SharedConnection window;
+    window.open(db.target());
+    window.query(QStringLiteral("SELECT count(*) FROM bz"));
+    const QStringList sessions = c.dialect().otherSessions(c);
+
+    const QString file = db.folder().file(QStringLiteral("chosen.bak"));
+    if (kind == QLatin1String("text")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3 is not what this is\n");
+    } else if (kind != QLatin1String("missing")) {
+        if (kind == QLatin1String("backup without a table"))
+            platform::db::writeBackup(db.target(), file, schema());
+        const QString name = QStringLiteral("raw-") + kind;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(kind == QLatin1String("other SQLite database") ? QStringLiteral("CREATE TABLE bz (ID integer)")
+                                                                          : QStringLiteral("DROP TABLE gys")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QVERIFY(!platform::db::isBackup(file, schema()));
+    try {
+        platform::db::restoreBackup(db.target(), file, schema());
+        QFAIL("restored");
+    } catch (const Error &e) {
+        QCOMPARE(e.number(), int(Error::NotABackup));
+    }
+    QCOMPARE(dump(c), rows);
+    QCOMPARE(c.dialect().otherSessions(c), sessions);  // nobody was cut off
+}
+
+// A backup that breaks half-way through the restore: the transaction keeps the old data.
+void tst_Backup::failedRestoreKeepsTheOldData()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    fill(c);
+    const QString file = db.folder().file(QStringLiteral("broken.bak"));
+    platform::db::writeBackup(db.target(), file, schema());
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE \"2014年\"")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"2014年\" (ID integer)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    c.execute(QStringLiteral("DELETE FROM spzl"));
+    const QStringList rows = dump(c);
+
+    QVERIFY(platform::db::isBackup(file, schema()));  // the fixed tables are all there
+    const Target target = db.target();
+    c.close();
+    QVERIFY_THROWS_EXCEPTION(Error, platform::db::restoreBackup(target, file, schema()));
+    c.open(target);
+    QCOMPARE(dump(c), rows);
+}
+
+// The backup that ships with the program restores on either engine with its first rows.
+void tst_Backup::shippedBackup()
+{
+    TILLORA_DB_FIXTURE(db, testsupport::DbFixture::Content::Empty);
+    const Target target = db.target();
+    db.connection().close();
+    platform::db::restoreBackup(target, QStringLiteral(TILLORA_SHIPPED_BACKUP), schema());
+    Connection c;
+    c.open(target);
+    Recordset admin = c.query(QStringLiteral("SELECT userid, usergh, userName, usermm, userqx FROM qnuser"));
+    QCOMPARE(admin.recordCount(), 1);
+    QCOMPARE(admin.value(QStringLiteral("userqx")).toLongLong(), 1);
+    QCOMPARE(admin.value(QStringLiteral("usergh")).toLongLong(), 1);
+    const QString hash = admin.value(QStringLiteral("usermm")).toString();
+    QVERIFY(common::password::isHashed(hash));
+    QVERIFY(common::password::verify(QStringLiteral(TILLORA_INITIAL_ADMIN_PASSWORD), hash));
+    Recordset bz = c.query(QStringLiteral("SELECT ID, 标识 FROM bz"));
+    QCOMPARE(bz.recordCount(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{2}$")).match(bz.value(QStringLiteral("标识")).toString()).hasMatch());
+    for (const auto &t : schema().tables)
+        if (t.name != QLatin1String("qnuser") && t.name != QLatin1String("bz"))
+            QCOMPARE(c.query(QStringLiteral("SELECT count(*) FROM ") + t.name).value(0).toLongLong(), 0);
+    c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, userqx) VALUES (?, ?, ?)"), {2, QStringLiteral("前台"), 2});
+    QCOMPARE(c.query(QStringLiteral("SELECT max(userid) FROM qnuser")).value(0).toLongLong(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_Backup)
+#include "tst_backup.moc"

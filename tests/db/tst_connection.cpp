@@ -1,0 +1,265 @@
+// The connection layer on both engines: bound values, recordsets, errors, transactions, and
+// the shared connection's leases and reconnection.
+#include <QFileInfo>
+#include <QTest>
+
+#include "platform/db/dialect.h"
+#include "platform/db/shared_connection.h"
+#include "tests/support/db_fixture.h"
+
+using platform::db::Connection;
+using platform::db::Engine;
+using platform::db::Error;
+using platform::db::Recordset;
+using platform::db::SharedConnection;
+using platform::db::Transaction;
+
+namespace {
+
+qint64 count(Connection &c, const QString &table)
+{
+    return c.query(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toLongLong();
+}
+
+} // namespace
+
+class tst_Connection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void boundValuesStayValues_data() { testsupport::addEngineRows(); }
+    void boundValuesStayValues();
+    void opensFromTheValuesAsGiven_data() { testsupport::addEngineRows(); }
+    void opensFromTheValuesAsGiven();
+    void recordsetIsASnapshot_data() { testsupport::addEngineRows(); }
+    void recordsetIsASnapshot();
+    void executeReturnsRowsAffected_data() { testsupport::addEngineRows(); }
+    void executeReturnsRowsAffected();
+    void errorsCarryTheDriversNumberAndText_data() { testsupport::addEngineRows(); }
+    void errorsCarryTheDriversNumberAndText();
+    void transactionRollsBackUnlessCommitted_data() { testsupport::addEngineRows(); }
+    void transactionRollsBackUnlessCommitted();
+    void leasesKeepTheConnectionForTheLastUser_data() { testsupport::addEngineRows(); }
+    void leasesKeepTheConnectionForTheLastUser();
+    void endedSessionReopensOnNextUse_data() { testsupport::addEngineRows(); }
+    void endedSessionReopensOnNextUse();
+    void endedSessionInsideTransactionIsAnError_data() { testsupport::addEngineRows(); }
+    void endedSessionInsideTransactionIsAnError();
+};
+
+void tst_Connection::boundValuesStayValues()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    const QString name = QStringLiteral("O'Brien; DROP TABLE gys; --");
+    c.execute(QStringLiteral("INSERT INTO gys (编号, 名称) VALUES (?, ?)"), {QStringLiteral("001"), name});
+    c.execute(QStringLiteral("INSERT INTO gys (编号, 名称) VALUES (?, ?)"), {QStringLiteral("002"), QStringLiteral("')--")});
+    Recordset rs = c.query(QStringLiteral("SELECT 编号 FROM gys WHERE 名称 = ?"), {name});
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value(QStringLiteral("编号")).toString(), QStringLiteral("001"));
+    QCOMPARE(count(c, QStringLiteral("gys")), 2);
+}
+
+// A ';' or a quote in a value cannot add to or change the connection: the values are handed
+// over one by one. Here the database name carries both.
+void tst_Connection::opensFromTheValuesAsGiven()
+{
+    TILLORA_DB_FIXTURE(db);
+    const platform::db::Target target = db.newTarget(QStringLiteral("a;b='c'"));
+    Connection c;
+    c.open(target, Connection::Create::IfMissing);
+    if (db.engine() == Engine::PostgreSQL)
+        QCOMPARE(c.query(QStringLiteral("SELECT current_database()")).value(0).toString(), target.database);
+    else
+        QVERIFY(QFileInfo::exists(target.sqliteFile));
+    c.execute(QStringLiteral("CREATE TABLE t (x integer)"));
+    c.close();
+    Connection again;
+    again.open(target);
+    QCOMPARE(count(again, QStringLiteral("t")), 0);
+}
+
+void tst_Connection::recordsetIsASnapshot()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, usermm, userqx) VALUES (?, ?, ?, ?)"),
+              {7, QStringLiteral("张三"), QVariant(), 2});
+    c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, usermm, userqx) VALUES (?, ?, ?, ?)"),
+              {8, QStringLiteral("李四"), QStringLiteral("x"), 1});
+    Recordset rs = c.query(QStringLiteral("SELECT userid, usergh, userName, usermm FROM qnuser ORDER BY usergh"));
+    c.execute(QStringLiteral("DELETE FROM qnuser"));
+
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.value(QStringLiteral("USERNAME")).toString(), QStringLiteral("张三"));  // names ignore case
+    QCOMPARE(rs.value(QStringLiteral("usergh")).typeId(), QMetaType::LongLong);
+    QCOMPARE(rs.value(QStringLiteral("userid")).typeId(), QMetaType::LongLong);
+    QVERIFY(!rs.value(QStringLiteral("usermm")).isValid());  // NULL
+    QVERIFY_THROWS_EXCEPTION(Error, rs.value(QStringLiteral("nosuch")));
+    rs.moveNext();
+    QCOMPARE(rs.value(2).toString(), QStringLiteral("李四"));
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    try {
+        rs.value(0);
+        QFAIL("read past the end");
+    } catch (const Error &e) {
+        QCOMPARE(e.number(), int(Error::NoCurrentRecord));
+    }
+    rs.moveFirst();
+    QCOMPARE(rs.value(QStringLiteral("usergh")).toLongLong(), 7);
+}
+
+void tst_Connection::executeReturnsRowsAffected()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    for (const char16_t *name : {u"茶", u"咖啡", u"可乐"})
+        c.execute(QStringLiteral("INSERT INTO kc (名称, 数量) VALUES (?, ?)"), {QString::fromUtf16(name), 5});
+    QCOMPARE(c.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 - ? WHERE 数量 >= ?"), {2, 5}), 3);
+    QCOMPARE(c.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 - ? WHERE 名称 = ?"), {1, QStringLiteral("茶")}), 1);
+    QCOMPARE(c.execute(QStringLiteral("DELETE FROM kc WHERE 名称 = ?"), {QStringLiteral("水")}), 0);
+    QCOMPARE(c.query(QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("茶")}).value(0).toDouble(), 2.0);
+}
+
+void tst_Connection::errorsCarryTheDriversNumberAndText()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    c.execute(QStringLiteral("INSERT INTO crkn (日期) VALUES (?)"), {QStringLiteral("2014年")});
+    try {
+        c.execute(QStringLiteral("INSERT INTO crkn (日期) VALUES (?)"), {QStringLiteral("2014年")});
+        QFAIL("a second row of the same year was accepted");
+    } catch (const Error &e) {
+        QVERIFY(!e.text().isEmpty());
+        QVERIFY(e.isUniqueViolation());
+        if (db.engine() == Engine::PostgreSQL) {
+            QCOMPARE(e.sqlState(), QStringLiteral("23505"));
+            QVERIFY(e.number() > 0);
+        } else {
+            QCOMPARE(e.number(), 2067);  // SQLITE_CONSTRAINT_UNIQUE
+        }
+    }
+    try {
+        c.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (?, ?)"), {1, QStringLiteral("A1")});
+        c.execute(QStringLiteral("UPDATE bz SET ID = ? WHERE ID = ?"), {QStringLiteral("x"), 1});
+        QFAIL("a text key was accepted");
+    } catch (const Error &e) {
+        QVERIFY(!e.isUniqueViolation());
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, c.query(QStringLiteral("SELECT nosuch FROM crkn")));
+    QCOMPARE(count(c, QStringLiteral("crkn")), 1);  // the connection goes on working
+}
+
+void tst_Connection::transactionRollsBackUnlessCommitted()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    const QString insert = QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)");
+    {
+        Transaction t(c);
+        c.execute(insert, {QStringLiteral("饮料"), QStringLiteral("001")});
+    }
+    QCOMPARE(count(c, QStringLiteral("spfl")), 0);
+    {
+        Transaction outer(c);
+        c.execute(insert, {QStringLiteral("饮料"), QStringLiteral("001")});
+        {
+            Transaction inner(c);
+            c.execute(insert, {QStringLiteral("零食"), QStringLiteral("002")});
+        }
+        {
+            Transaction inner(c);
+            c.execute(insert, {QStringLiteral("日用"), QStringLiteral("003")});
+            inner.commit();
+        }
+        outer.commit();
+    }
+    QVERIFY(!c.inTransaction());
+    Recordset rs = c.query(QStringLiteral("SELECT flbm FROM spfl ORDER BY flbm"));
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("001"));
+    rs.moveNext();
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("003"));
+}
+
+void tst_Connection::leasesKeepTheConnectionForTheLastUser()
+{
+    TILLORA_DB_FIXTURE(db);
+    SharedConnection shared;
+    shared.open(db.target());  // the first window
+    shared.open(db.target());  // a second window finds it open and reuses it
+    QCOMPARE(shared.leaseCount(), 2);
+    const QStringList sessions = db.connection().dialect().otherSessions(db.connection());
+    QCOMPARE(sessions.size(), 1);  // one session for both windows
+
+    shared.close();  // the first window closes
+    QVERIFY(shared.isOpen());
+    QCOMPARE(shared.query(QStringLiteral("SELECT count(*) FROM bz")).value(0).toLongLong(), 0);
+
+    shared.close();  // the last one closes
+    QVERIFY(!shared.isOpen());
+    QVERIFY(db.connection().dialect().otherSessions(db.connection()).isEmpty());
+    try {
+        shared.query(QStringLiteral("SELECT count(*) FROM bz"));
+        QFAIL("a closed connection ran a statement");
+    } catch (const Error &e) {
+        QCOMPARE(e.number(), int(Error::ConnectionClosed));
+    }
+    shared.close();  // an extra close does no harm
+    QCOMPARE(shared.leaseCount(), 0);
+}
+
+void tst_Connection::endedSessionReopensOnNextUse()
+{
+    TILLORA_DB_FIXTURE(db);
+    SharedConnection shared;
+    shared.open(db.target());
+    shared.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {QStringLiteral("饮料"), QStringLiteral("001")});
+    const QStringList before = db.connection().dialect().otherSessions(db.connection());
+    QCOMPARE(before.size(), 1);
+
+    db.connection().dialect().endOtherSessions(db.connection());  // what a restore does first
+    QVERIFY(db.connection().dialect().otherSessions(db.connection()).isEmpty());
+    db.connection().dialect().endOtherSessions(db.connection());  // nothing left to end: no error
+
+    // The statement after the end did not run on the old session: it runs once, on a new one.
+    QCOMPARE(shared.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"),
+                            {QStringLiteral("零食"), QStringLiteral("002")}),
+             1);
+    QCOMPARE(count(db.connection(), QStringLiteral("spfl")), 2);
+    const QStringList after = db.connection().dialect().otherSessions(db.connection());
+    QCOMPARE(after.size(), 1);
+    if (db.engine() == Engine::PostgreSQL)
+        QVERIFY(after != before);
+
+    // A statement without values, and one that reads, reconnect as well.
+    db.connection().dialect().endOtherSessions(db.connection());
+    QCOMPARE(shared.query(QStringLiteral("SELECT count(*) FROM spfl")).value(0).toLongLong(), 2);
+    db.connection().dialect().endOtherSessions(db.connection());
+    QCOMPARE(shared.query(QStringLiteral("SELECT flmc FROM spfl WHERE flbm = ?"), {QStringLiteral("002")}).value(0).toString(),
+             QStringLiteral("零食"));
+}
+
+void tst_Connection::endedSessionInsideTransactionIsAnError()
+{
+    TILLORA_DB_FIXTURE(db);
+    SharedConnection shared;
+    shared.open(db.target());
+    const QString insert = QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)");
+    {
+        Transaction t(shared.connection());
+        shared.execute(insert, {QStringLiteral("饮料"), QStringLiteral("001")});
+        db.connection().dialect().endOtherSessions(db.connection());
+        // The rest of the transaction must not run on a new session without its first half.
+        QVERIFY_THROWS_EXCEPTION(Error, shared.execute(insert, {QStringLiteral("零食"), QStringLiteral("002")}));
+        QVERIFY_THROWS_EXCEPTION(Error, shared.execute(insert, {QStringLiteral("日用"), QStringLiteral("003")}));
+        QVERIFY_THROWS_EXCEPTION(Error, t.commit());
+    }
+    QCOMPARE(count(db.connection(), QStringLiteral("spfl")), 0);
+    // Once the transaction is over, the next use opens a new session.
+    shared.execute(insert, {QStringLiteral("日用"), QStringLiteral("003")});
+    QCOMPARE(count(db.connection(), QStringLiteral("spfl")), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Connection)
+#include "tst_connection.moc"

@@ -1,0 +1,113 @@
+// The server settings window: what it shows, what it saves, and Enter closing without saving.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/config_settings.h"
+#include "common/program_folder.h"
+#include "platform/profile/profile_file.h"
+#include "shell/program_state.h"
+#include "shell/server_settings_window.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_program_folder.h"
+
+using namespace tillora;
+
+class TestServerSettingsWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempProgramFolder> folder_;
+    std::unique_ptr<Module1> state_;
+
+    QString value(const char *key) { return common::readSetting(QStringLiteral("config"), QString::fromUtf8(key)); }
+    void setValue(const char *key, const QString &text)
+    {
+        common::writeSetting(QStringLiteral("config"), QString::fromUtf8(key), text);
+    }
+    static QLineEdit *box(Form1 &w, const char *name) { return w.findChild<QLineEdit *>(QLatin1String(name)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        folder_ = std::make_unique<testsupport::TempProgramFolder>();
+        common::setProgramFolder(folder_->path());
+        state_ = std::make_unique<Module1>(folder_->path());
+    }
+
+    void showsStoredValuesUntrimmedButNotThePassword()
+    {
+        const QString longServer = QString(255, QLatin1Char('s'));
+        setValue("服务器", longServer + QStringLiteral("xyz"));
+        setValue("用户名", QStringLiteral(" sa "));
+        setValue("密码", QStringLiteral("secret"));
+        setValue("数据库名称", QStringLiteral("库存数据"));
+        Form1 window(*state_);
+        QCOMPARE(window.windowTitle(), QStringLiteral("服务器配置"));
+        QCOMPARE(box(window, "txtSQL")->text(), longServer);
+        QCOMPARE(box(window, "txtUser")->text(), QStringLiteral(" sa "));
+        QCOMPARE(box(window, "Text2")->text(), QStringLiteral("库存数据"));
+        QCOMPARE(box(window, "txtPW")->text(), QString());
+        QCOMPARE(box(window, "txtPW")->echoMode(), QLineEdit::Password);
+    }
+
+    void noConfigSectionGivesEmptyBoxes()
+    {
+        Form1 window(*state_);
+        for (const char *name : {"txtSQL", "txtUser", "txtPW", "Text2"})
+            QCOMPARE(box(window, name)->text(), QString());
+    }
+
+    void savesAsTypedAndKeepsAnUntouchedPassword()
+    {
+        setValue("密码", QStringLiteral("secret"));
+        Form1 window(*state_);
+        window.show();
+        box(window, "txtSQL")->setText(QStringLiteral("  db.shop,5433 "));
+        box(window, "txtUser")->setText(QStringLiteral(" cashier"));
+        box(window, "Text2")->setText(QStringLiteral("qndata "));
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdLogin")), Qt::LeftButton);
+        QCOMPARE(value("服务器"), QStringLiteral("  db.shop,5433 "));
+        QCOMPARE(value("用户名"), QStringLiteral(" cashier"));
+        QCOMPARE(value("数据库名称"), QStringLiteral("qndata "));
+        QCOMPARE(value("密码"), QStringLiteral("secret"));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(state_->StartupStage, qint16(0));
+    }
+
+    void typedPasswordReplacesTheStoredOne()
+    {
+        setValue("密码", QStringLiteral("secret"));
+        Form1 window(*state_);
+        window.show();
+        box(window, "txtPW")->setFocus();
+        QTest::keyClicks(box(window, "txtPW"), QStringLiteral(" new pw "));
+        window.save();
+        QCOMPARE(value("密码"), QStringLiteral(" new pw "));
+    }
+
+    void enterInABoxClosesWithoutSaving_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        for (const char *name : {"txtSQL", "txtUser", "txtPW", "Text2"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void enterInABoxClosesWithoutSaving()
+    {
+        QFETCH(QString, boxName);
+        setValue("服务器", QStringLiteral("(local)"));
+        Form1 window(*state_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit *edit = window.findChild<QLineEdit *>(boxName);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(value("服务器"), QStringLiteral("(local)"));
+        QCOMPARE(value("密码"), QString());
+    }
+};
+
+QTEST_MAIN(TestServerSettingsWindow)
+#include "test_server_settings_window.moc"

@@ -1,0 +1,212 @@
+// The start-up: which branch runs for each [system] acti, the first start's restore into the
+// embedded database, the failure path with its message and StartupStage, and a corrected save
+// in the server settings running it again.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/config_settings.h"
+#include "common/password.h"
+#include "common/program_folder.h"
+#include "common/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/maintenance.h"
+#include "shell/login_window.h"
+#include "shell/program_state.h"
+#include "shell/server_settings_window.h"
+#include "shell/startup.h"
+#include "shell/window_show.h"
+#include "tests/support/db_fixture.h"
+#include "tests/shell/window_test_support.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_program_folder.h"
+
+using namespace tillora;
+using platform::db::Connection;
+using platform::db::Target;
+
+namespace {
+
+const QString kMissing = QStringLiteral("<missing>");
+
+// A database of the schema with one operator of the given name.
+void makeDatabase(const QString &file, const QString &operatorName)
+{
+    Connection db;
+    db.open(Target::sqlite(file), Connection::Create::IfMissing);
+    common::schema::create(db);
+    db.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, usermm, userqx) VALUES (1, ?, ?, 1)"),
+               {operatorName, common::password::hash(QStringLiteral("admin"))});
+}
+
+QString operatorOf(const QString &file)
+{
+    Connection db;
+    db.open(Target::sqlite(file));
+    return db.query(QStringLiteral("SELECT userName FROM qnuser ORDER BY userid")).value(0).toString();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempProgramFolder> folder_;
+    std::unique_ptr<Module1> state_;  // outlives the windows that refer to it
+
+    QString dataFile(const char *name) const { return folder_->file(QStringLiteral("Data/") + QLatin1String(name)); }
+    QString acti() const { return common::readSetting(QStringLiteral("system"), QStringLiteral("acti")); }
+    void writeLocalConfig()
+    {
+        common::writeSetting(QStringLiteral("config"), QStringLiteral("服务器"), QStringLiteral("(local)"));
+        common::writeSetting(QStringLiteral("config"), QStringLiteral("数据库名称"), QStringLiteral("qndata"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        folder_ = std::make_unique<testsupport::TempProgramFolder>();
+        common::setProgramFolder(folder_->path());
+        // The shipped backup, holding the operator "shipped".
+        const QString source = folder_->file(QStringLiteral("source.db"));
+        makeDatabase(source, QStringLiteral("shipped"));
+        platform::db::writeBackup(Target::sqlite(source), dataFile("qndata.bak"), common::schema::qndata());
+        QFile::remove(source);
+        state_ = std::make_unique<Module1>(folder_->path());
+    }
+    void cleanup()
+    {
+        shelltest::closeAllWindows();
+        state_.reset();
+        common::setProgramFolder(QString());
+    }
+
+    void branchesByActi_data()
+    {
+        QTest::addColumn<QString>("actiBefore");
+        QTest::addColumn<bool>("databaseBefore");
+        QTest::addColumn<bool>("config");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("loginShown");
+        QTest::addColumn<QString>("operatorAfter");  // of Data/qndata.db, empty when none
+        QTest::addColumn<QString>("actiAfter");
+
+        QTest::newRow("acti missing: restore") << kMissing << false << true << true << true << "shipped" << "true";
+        QTest::newRow("acti empty: restore") << "" << false << true << true << true << "shipped" << "true";
+        QTest::newRow("acti True: restore") << "True" << false << true << true << true << "shipped" << "true";
+        QTest::newRow("first start keeps an existing database") << kMissing << true << true << true << true << "local" << "true";
+        QTest::newRow("acti true: normal start") << "true" << true << true << true << true << "local" << "true";
+        QTest::newRow("acti true without database fails") << "true" << false << true << true << false << "" << "true";
+        QTest::newRow("acti true, [config] empty") << "true" << true << false << true << false << "local" << "true";
+        QTest::newRow("first start, [config] empty") << kMissing << false << false << true << false << "shipped" << "true";
+        QTest::newRow("first start without backup") << "" << false << true << false << false << "" << "";
+    }
+    void branchesByActi()
+    {
+        QFETCH(QString, actiBefore);
+        QFETCH(bool, databaseBefore);
+        QFETCH(bool, config);
+        QFETCH(bool, backup);
+        QFETCH(bool, loginShown);
+        QFETCH(QString, operatorAfter);
+        QFETCH(QString, actiAfter);
+
+        if (actiBefore != kMissing)
+            common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), actiBefore);
+        if (databaseBefore)
+            makeDatabase(dataFile("qndata.db"), QStringLiteral("local"));
+        if (config)
+            writeLocalConfig();
+        if (!backup)
+            QFile::remove(dataFile("qndata.bak"));
+
+        Module1 &state = *state_;
+        testsupport::MessageRecorder boxes;
+        QCOMPARE(Form2(state).run(), loginShown);
+
+        QCOMPARE(bool(openWindow<Form3>()), loginShown);
+        QCOMPARE(bool(openWindow<Form1>()), !loginShown);
+        QCOMPARE(state.StartupStage, qint16(loginShown ? 0 : 1));
+        // The login holds the connection; a failed start-up holds none.
+        QCOMPARE(state.SharedConnection.leaseCount(), loginShown ? 1 : 0);
+        QCOMPARE(boxes.count(), loginShown ? 0 : 1);
+        if (!loginShown) {
+            QVERIFY(!boxes.last().text.isEmpty());
+            QCOMPARE(boxes.last().style, 16);
+            QCOMPARE(boxes.last().title, QStringLiteral("Tillora"));
+        }
+        QCOMPARE(QFile::exists(dataFile("qndata.db")), !operatorAfter.isEmpty());
+        if (!operatorAfter.isEmpty())
+            QCOMPARE(operatorOf(dataFile("qndata.db")), operatorAfter);
+        QVERIFY(!QFile::exists(dataFile("qndata.db.restoring")));
+        QCOMPARE(acti(), actiAfter);
+    }
+
+    void failedStartOpensTheSettingsWithEmptyBoxes()
+    {
+        common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+        Module1 &state = *state_;
+        testsupport::MessageRecorder boxes;
+        Form2(state).run();
+        Form1 *settings = openWindow<Form1>();
+        QVERIFY(settings);
+        for (const char *name : {"txtSQL", "txtUser", "txtPW", "Text2"})
+            QCOMPARE(settings->findChild<QLineEdit *>(QLatin1String(name))->text(), QString());
+    }
+
+    // A failing run after a save returns the stage to 1 and keeps the same settings window open;
+    // corrected settings then reach the login.
+    void savingCorrectedSettingsRunsTheStartUpAgain()
+    {
+        common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+        makeDatabase(dataFile("qndata.db"), QStringLiteral("local"));
+        Module1 &state = *state_;
+        testsupport::MessageRecorder boxes;
+        QVERIFY(!Form2(state).run());
+        QCOMPARE(state.StartupStage, qint16(1));
+        Form1 *settings = openWindow<Form1>();
+        QVERIFY(settings);
+        auto box = [settings](const char *name) { return settings->findChild<QLineEdit *>(QLatin1String(name)); };
+        auto save = [settings] { QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("cmdLogin")), Qt::LeftButton); };
+
+        box("txtSQL")->setText(QStringLiteral("(local)"));
+        box("Text2")->setText(QStringLiteral("nosuchdb"));
+        save();
+        QCOMPARE(state.StartupStage, qint16(1));
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().style, 16);
+        QCOMPARE(openWindow<Form1>(), settings);
+        QVERIFY(!openWindow<Form3>());
+
+        box("Text2")->setText(QStringLiteral("qndata"));
+        save();
+        QCOMPARE(state.StartupStage, qint16(2));
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(openWindow<Form3>());
+        QVERIFY(!openWindow<Form1>());
+        QCOMPARE(state.SharedConnection.leaseCount(), 1);
+    }
+
+    // The normal branch opens whatever [config] names, the shared server included.
+    void normalStartOpensTheConfiguredDatabase_data() { testsupport::addEngineRows(); }
+    void normalStartOpensTheConfiguredDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+        state_ = std::make_unique<Module1>(db.folder().path());
+        Module1 &state = *state_;
+        testsupport::MessageRecorder boxes;
+        QVERIFY(Form2(state).run());
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(openWindow<Form3>());
+        QCOMPARE(state.SharedConnection.connection().target().engine, db.engine());
+        shelltest::closeAllWindows();
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
