@@ -14,7 +14,11 @@
 #include <QVBoxLayout>
 
 #include "common/date_labels.h"
+#include "goods/categories_window.h"
+#include "goods/products_window.h"
+#include "platform/db/error.h"
 #include "platform/ui/message_box.h"
+#include "shell/database_error.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
 #include "shell/server_settings_window.h"
@@ -188,6 +192,22 @@ void Form4::restrictForClerk()
     findChild<QAbstractButton *>(QStringLiteral("Command4"))->hide();
 }
 
+namespace {
+
+// A data window of the program: its load step opens the connection, and a failure there is
+// shown instead of the window.
+template <typename W>
+void showDataWindow(Module1 &state, QWidget *mainWindow)
+{
+    try {
+        showWindow<W>(state, mainWindow);
+    } catch (const platform::db::Error &e) {
+        showDatabaseError(e, mainWindow);
+    }
+}
+
+} // namespace
+
 void Form4::run(CommandId id)
 {
     const MainCommand &command = mainCommand(id);
@@ -203,6 +223,12 @@ void Form4::run(CommandId id)
     switch (id) {
     case CommandId::ServerSettings:
         showWindow<Form1>(state_);
+        return;
+    case CommandId::Categories:
+        showDataWindow<Form6>(state_, this);
+        return;
+    case CommandId::Products:
+        showDataWindow<Form7>(state_, this);
         return;
     case CommandId::Exit:
         endProgram();

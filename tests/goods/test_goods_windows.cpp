@@ -12,7 +12,9 @@
 #include "platform/printer/recording_surface.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
+#include "shell/main_window.h"
 #include "shell/program_state.h"
+#include "shell/window_show.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
 
@@ -227,6 +229,27 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("删除成功"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl WHERE 品名 = ?"), {QStringLiteral("可乐")}), 1);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
+    }
+
+    void mainWindowIsDisabledWhileAGoodsWindowIsOpen()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        db.writeConfig();
+        Module1 state(db.folder().path());
+        state.OperatorRights = 1;
+        Form4 main(state);
+        main.show();
+        for (CommandId command : {CommandId::Categories, CommandId::Products}) {
+            main.run(command);
+            QWidget *window = command == CommandId::Categories ? static_cast<QWidget *>(openWindow<Form6>())
+                                                               : static_cast<QWidget *>(openWindow<Form7>());
+            QVERIFY(window);
+            QVERIFY(!main.isEnabled());
+            QCOMPARE(state.SharedConnection.leaseCount(), 1);
+            window->close();
+            QVERIFY(main.isEnabled());
+            QCOMPARE(state.SharedConnection.leaseCount(), 0);
+        }
     }
 
     void printedListCarriesItsHeadline()
