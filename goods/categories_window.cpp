@@ -25,22 +25,6 @@ namespace tillora {
 using platform::ui::messageBox;
 namespace ui = platform::ui;
 
-namespace {
-
-QPushButton *pictureButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setMinimumSize(72, 40);
-    return button;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
-} // namespace
 
 Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(mainWindow)
 {
@@ -49,25 +33,20 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
 
     auto *layout = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
-    Command1_ = pictureButton("Command1", QStringLiteral("添加"), this);
-    Command2_ = pictureButton("Command2", QStringLiteral("修改"), this);
-    Command3_ = pictureButton("Command3", QStringLiteral("删除"), this);
-    Command4_ = pictureButton("Command4", QStringLiteral("保存"), this);
-    Command5_ = pictureButton("Command5", QStringLiteral("返回"), this);
+    Command1_ = pictureButton(QStringLiteral("Command1"), QStringLiteral("添加"), this);
+    Command2_ = pictureButton(QStringLiteral("Command2"), QStringLiteral("修改"), this);
+    Command3_ = pictureButton(QStringLiteral("Command3"), QStringLiteral("删除"), this);
+    Command4_ = pictureButton(QStringLiteral("Command4"), QStringLiteral("保存"), this);
+    Command5_ = pictureButton(QStringLiteral("Command5"), QStringLiteral("返回"), this);
     for (QPushButton *b : {Command1_, Command2_, Command3_, Command4_, Command5_})
         buttons->addWidget(b);
     buttons->addStretch();
-    auto *title = label(QStringLiteral("商 品 类 别"), this);
+    auto *title = new QLabel(QStringLiteral("商 品 类 别"), this);
     title->setObjectName(QStringLiteral("Label1"));
     buttons->addWidget(title);
     layout->addLayout(buttons);
 
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setAutoFillBackground(true);
-    QPalette yellow = frame->palette();
-    yellow.setColor(QPalette::Window, QColor(255, 255, 192));
-    frame->setPalette(yellow);
+    auto *frame = yellowFrame(QStringLiteral("Frame1"), this);
     auto *grid = new QGridLayout(frame);
     TreeView1_ = new QTreeWidget(frame);
     TreeView1_->setObjectName(QStringLiteral("TreeView1"));
@@ -79,13 +58,13 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     Text2_ = new QLineEdit(frame);
     Text2_->setObjectName(QStringLiteral("Text2"));
     Text2_->setMaxLength(3);
-    grid->addWidget(label(QStringLiteral("商品类别："), frame), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("商品类别："), frame), 0, 1);
     grid->addWidget(Text1_, 0, 2);
-    grid->addWidget(label(QStringLiteral("商品编码："), frame), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("商品编码："), frame), 1, 1);
     grid->addWidget(Text2_, 1, 2);
-    grid->addWidget(label(QStringLiteral("温馨提示："), frame), 2, 1);
-    auto *hint1 = label(QStringLiteral("商品编码只能是3位数，所有的操作只有按保存按钮后才能生效。"), frame);
-    auto *hint2 = label(QStringLiteral("只有先删除商品类别下所有的商品，才能删除商品类别。"), frame);
+    grid->addWidget(new QLabel(QStringLiteral("温馨提示："), frame), 2, 1);
+    auto *hint1 = new QLabel(QStringLiteral("商品编码只能是3位数，所有的操作只有按保存按钮后才能生效。"), frame);
+    auto *hint2 = new QLabel(QStringLiteral("只有先删除商品类别下所有的商品，才能删除商品类别。"), frame);
     hint1->setWordWrap(true);
     hint2->setWordWrap(true);
     grid->addWidget(hint1, 3, 1, 1, 2);
@@ -243,10 +222,7 @@ bool Form6::saveRow(bool adding)
                                             {name, code, selectedId_});
         transaction.commit();
     } catch (const platform::db::Error &e) {
-        if (e.isUniqueViolation()) // another counter saved the same name or code first
-            messageBox(QStringLiteral("商品类别和商品编码不能重复，请重新输入"), ui::Information, kGoodsTitle, this);
-        else
-            showSaveError(e, this);
+        showSaveFailure(e, QStringLiteral("商品类别和商品编码不能重复，请重新输入"), this);
         return false;
     }
     messageBox(adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"), ui::Information, kGoodsTitle, this);

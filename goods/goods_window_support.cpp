@@ -1,6 +1,7 @@
 #include "goods/goods_window_support.h"
 
-#include <QWidget>
+#include <QFrame>
+#include <QPushButton>
 
 #include "platform/db/error.h"
 #include "platform/ui/message_box.h"
@@ -16,6 +17,33 @@ QString saveErrorText(const platform::db::Error &error)
 void showSaveError(const platform::db::Error &error, QWidget *parent)
 {
     platform::ui::messageBox(saveErrorText(error), platform::ui::OKOnly, QStringLiteral("Tillora"), parent);
+}
+
+void showSaveFailure(const platform::db::Error &error, const QString &duplicateMessage, QWidget *parent)
+{
+    if (error.isUniqueViolation())
+        platform::ui::messageBox(duplicateMessage, platform::ui::Information, kGoodsTitle, parent);
+    else
+        showSaveError(error, parent);
+}
+
+QPushButton *pictureButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(72, 40);
+    return button;
+}
+
+QFrame *yellowFrame(const QString &name, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 192));
+    frame->setPalette(palette);
+    return frame;
 }
 
 void setEditButtons(std::initializer_list<QWidget *> commands, QWidget *save, bool editing)

@@ -45,17 +45,6 @@ const Entry kEntries[10] = {
     {"商品折扣", "1", true},
 };
 
-QFrame *yellowFrame(const char *name, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 192));
-    frame->setPalette(palette);
-    return frame;
-}
-
 QLabel *caption(const QString &text, bool starred, QWidget *parent)
 {
     auto *label = new QLabel(starred ? text + QStringLiteral("<font color=red>*</font>") : text, parent);
@@ -79,15 +68,13 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     };
     int number = 1;
     for (const auto &[button, text] : commands) {
-        *button = new QPushButton(QString::fromUtf8(text), this);
-        (*button)->setObjectName(QStringLiteral("Command%1").arg(number++));
-        (*button)->setMinimumSize(72, 40);
+        *button = pictureButton(QStringLiteral("Command%1").arg(number++), QString::fromUtf8(text), this);
         buttons->addWidget(*button);
     }
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    auto *listFrame = yellowFrame("Frame1", this);
+    auto *listFrame = yellowFrame(QStringLiteral("Frame1"), this);
     auto *lists = new QGridLayout(listFrame);
     lists->addWidget(new QLabel(QStringLiteral("商 品 类 别"), listFrame), 0, 0);
     lists->addWidget(new QLabel(QStringLiteral("商 品 资 料"), listFrame), 0, 1);
@@ -102,7 +89,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     lists->setColumnStretch(1, 4);
     layout->addWidget(listFrame, 1);
 
-    auto *entryFrame = yellowFrame("Frame2", this);
+    auto *entryFrame = yellowFrame(QStringLiteral("Frame2"), this);
     auto *entries = new QGridLayout(entryFrame);
     Combo1_ = new QComboBox(entryFrame);
     Combo1_->setObjectName(QStringLiteral("Combo1"));
@@ -354,10 +341,7 @@ bool Form7::saveRow(bool adding)
         }
         transaction.commit();
     } catch (const platform::db::Error &e) {
-        if (e.isUniqueViolation()) // another counter saved the same name or code first
-            messageBox(QStringLiteral("商品名称和商品编码不能重复，请重新输入"), ui::Information, kGoodsTitle, this);
-        else
-            showSaveError(e, this);
+        showSaveFailure(e, QStringLiteral("商品名称和商品编码不能重复，请重新输入"), this);
         return false;
     }
     messageBox(adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"), ui::Information, kGoodsTitle, this);
