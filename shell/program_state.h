@@ -25,8 +25,9 @@ public:
     // 0 before any login.
     qint16 OperatorRights = 0;
     QString OperatorName;
-    qint16 PrintTotalsFlag = 0;
-    bool VoucherPrintMode = false;
+    // The print engine's two flags; they live in the program's print job state.
+    qint16 &PrintTotalsFlag;
+    bool &VoucherPrintMode;
 
     platform::components::Registry &components() { return components_; }
 
