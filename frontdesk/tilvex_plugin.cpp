@@ -2,6 +2,7 @@
 #include <QObject>
 #include <stdexcept>
 
+#include "frontdesk/reports_entry.h"
 #include "platform/components/method_table.h"
 
 namespace tilvex {
@@ -11,9 +12,9 @@ public:
     GridPrintClass()
     {
         addMethod(QStringLiteral("tilvex"), [](bool show) { return notYetAvailable(show); });
-        addMethod(QStringLiteral("hymx"), [](bool show) { return notYetAvailable(show); });
-        addMethod(QStringLiteral("yybb"), [](bool show) { return notYetAvailable(show); });
-        addMethod(QStringLiteral("xsmx"), [](bool show) { return notYetAvailable(show); });
+        addMethod(QStringLiteral("hymx"), &tilvex::hymx);
+        addMethod(QStringLiteral("yybb"), &tilvex::yybb);
+        addMethod(QStringLiteral("xsmx"), &tilvex::xsmx);
     }
 
 private:

@@ -1,0 +1,1 @@
+# Sources of the ledger windows (target_sources(tl_goods PRIVATE ...))

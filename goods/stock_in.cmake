@@ -1,0 +1,1 @@
+# Sources of the stock_in windows (target_sources(tl_goods PRIVATE ...))

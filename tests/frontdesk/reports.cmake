@@ -1,0 +1,1 @@
+# Tests of the report windows (tillora_add_test ...)

@@ -1,0 +1,1 @@
+# Tests of the ledger windows (tillora_add_test ...)

@@ -1,0 +1,1 @@
+# Tests of the stock_in windows (tillora_add_test ...)
