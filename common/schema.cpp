@@ -85,6 +85,9 @@ platform::db::Schema build()
     crknDate.unique = true;  // one row per year, also when two counters start a year at once
     ColumnDef stockName = text(QStringLiteral("名称"));
     stockName.unique = true;  // one stock row per product name
+    // The login finds an operator by it. No default: rows left without one do not collide.
+    ColumnDef staffNumber = column(QStringLiteral("usergh"), ColumnType::Integer);
+    staffNumber.unique = true;
     // Goods are joined by name across the tables: two counters saving one name or code at once
     // must not both succeed.
     const auto uniqueText = [](const QString &name) {
@@ -145,11 +148,13 @@ platform::db::Schema build()
                {real(QStringLiteral("金额")), real(QStringLiteral("现金")), real(QStringLiteral("卡余额"))},
                texts({u"操作员"})}),
         table(QStringLiteral("qnuser"),
-              {{identity(QStringLiteral("userid")), integer(QStringLiteral("usergh")), text(QStringLiteral("userName")),
+              {{identity(QStringLiteral("userid")), staffNumber, text(QStringLiteral("userName")),
                 text(QStringLiteral("usermm")), integer(QStringLiteral("userqx"))}}),
         table(QStringLiteral("bz"), {{bzId, text(QStringLiteral("标识"))}}),
         table(QStringLiteral("gys"),
-              {{identity(QStringLiteral("id"))}, texts({u"编号", u"名称", u"地址", u"联系人", u"联系电话", u"传真"})}),
+              // Two counters adding one supplier code at once must not both succeed.
+              {{identity(QStringLiteral("id")), uniqueText(QStringLiteral("编号"))},
+               texts({u"名称", u"地址", u"联系人", u"联系电话", u"传真"})}),
     };
     s.yearTable = yearTable();
     return s;

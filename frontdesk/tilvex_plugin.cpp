@@ -1,7 +1,7 @@
 // The tilvex library's entry: creates tilvex.GridPrintClass by its class identifier.
 #include <QObject>
-#include <stdexcept>
 
+#include "frontdesk/checkout_entry.h"
 #include "frontdesk/reports_entry.h"
 #include "platform/components/method_table.h"
 
@@ -11,19 +11,12 @@ class GridPrintClass : public platform::components::MethodTable {
 public:
     GridPrintClass()
     {
-        addMethod(QStringLiteral("tilvex"), [](bool show) { return notYetAvailable(show); });
+        // PrintPage, the library's own build of the grid printer, takes the control to print and
+        // so cannot be reached through the one-Boolean call; the report windows call it directly.
+        addMethod(QStringLiteral("tilvex"), &tilvex::tilvex);
         addMethod(QStringLiteral("hymx"), &tilvex::hymx);
         addMethod(QStringLiteral("yybb"), &tilvex::yybb);
         addMethod(QStringLiteral("xsmx"), &tilvex::xsmx);
-    }
-
-private:
-    // The windows of this library arrive with their own work; until then a call says so.
-    static bool notYetAvailable(bool show)
-    {
-        if (show)
-            throw std::runtime_error("此功能的窗口尚未提供。");
-        return false;
     }
 };
 

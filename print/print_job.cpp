@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <limits>
 
+#include "print/preview_window.h"
+
 namespace tillora {
 
 PrintJob::PrintJob(Features f) : features(f) {}
@@ -22,6 +24,8 @@ PrintJob &printJob()
 #else
     static PrintJob job(Features::program());
 #endif
+    static const bool previewInstalled = (installPreviewWindow(job), true);  // PrintPage previews in PagrVisual
+    Q_UNUSED(previewInstalled);
     return job;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "shell/connection_lease.h"
 #include "shell/database_error.h"
 #include "shell/program_state.h"
 
@@ -157,19 +158,12 @@ void ClearAllData(QWidget *mainWindow, Module1 &state, const common::ServerSetti
         != ui::Yes)
         return;
     try {
-        state.SharedConnection.open(common::connectionTarget(config));
-    } catch (const db::Error &error) {
-        showDatabaseError(error, mainWindow);
-        return;
-    }
-    try {
+        ConnectionLease lease(state.SharedConnection, common::connectionTarget(config));
         clearAllTables(state.SharedConnection.connection());
     } catch (const db::Error &error) {
-        state.SharedConnection.close();
         showDatabaseError(error, mainWindow);
         return;
     }
-    state.SharedConnection.close();
     ui::messageBox(QStringLiteral("数据清除完成！"), ui::Information, QStringLiteral("提示信息"), mainWindow);
 }
 

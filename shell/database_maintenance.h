@@ -1,7 +1,7 @@
 #pragma once
 // The main window's maintenance of the database as a whole: backup, restore and clear-all.
-// All three act on the database that [config] names (the values the main window read at its
-// load). A backup file is one of our backups (one SQLite file for both engines), so a backup
+// All three act on the database that the [config] values given name (the main window passes
+// them as config.ini holds them when the command runs). A backup file is one of our backups (one SQLite file for both engines), so a backup
 // of the embedded database restores into a PostgreSQL server and back.
 #include <QDateTime>
 #include <QString>

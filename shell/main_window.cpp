@@ -15,10 +15,18 @@
 
 #include "common/date_labels.h"
 #include "goods/categories_window.h"
+#include "goods/ledger_window.h"
 #include "goods/products_window.h"
+#include "goods/stock_in_window.h"
+#include "goods/stock_list_window.h"
+#include "records/activity_log_window.h"
 #include "platform/db/error.h"
 #include "platform/ui/message_box.h"
+#include "shell/about_window.h"
+#include "shell/card_identifier_window.h"
 #include "shell/database_error.h"
+#include "shell/database_maintenance.h"
+#include "shell/operators_window.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
 #include "shell/server_settings_window.h"
@@ -196,14 +204,20 @@ namespace {
 
 // A data window of the program: its load step opens the connection, and a failure there is
 // shown instead of the window.
-template <typename W>
-void showDataWindow(Module1 &state, QWidget *mainWindow)
+template <typename W, typename... Args>
+void showLoadedWindow(QWidget *mainWindow, Args &&...args)
 {
     try {
-        showWindow<W>(state, mainWindow);
+        showWindow<W>(std::forward<Args>(args)...);
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, mainWindow);
     }
+}
+
+template <typename W>
+void showDataWindow(Module1 &state, QWidget *mainWindow)
+{
+    showLoadedWindow<W>(mainWindow, state, mainWindow);
 }
 
 } // namespace
@@ -230,13 +244,42 @@ void Form4::run(CommandId id)
     case CommandId::Products:
         showDataWindow<Form7>(state_, this);
         return;
+    case CommandId::StockIn:
+        showDataWindow<Form8>(state_, this);
+        return;
+    case CommandId::Ledger:
+        showDataWindow<Form9>(state_, this);
+        return;
+    case CommandId::StockList:
+        showDataWindow<Form10>(state_, this);
+        return;
+    case CommandId::TopUpRecords:
+        showDataWindow<Form12>(state_, this);
+        return;
+    case CommandId::Operators:
+        showLoadedWindow<Form5>(this, state_);
+        return;
+    case CommandId::CardIdentifier:
+        showLoadedWindow<Form11>(this, state_);
+        return;
+    // The settings as they are now: a restore right after 服务器配置 reaches the new server.
+    case CommandId::Backup:
+        BackupDatabase(this, common::readServerSettings());
+        return;
+    case CommandId::Restore:
+        RestoreDatabase(this, common::readServerSettings());
+        return;
+    case CommandId::ClearAll:
+        ClearAllData(this, state_, common::readServerSettings());
+        return;
+    case CommandId::About:
+        showWindow<qngy>();
+        return;
     case CommandId::Exit:
         endProgram();
         return;
     default:
-        // Windows that are not part of the program yet.
-        notYetAvailable(command);
-        return;
+        return; // the library commands, run above
     }
 }
 
@@ -256,12 +299,6 @@ void Form4::runLibraryCommand(const MainCommand &command)
     created.object->invoke(QString::fromLatin1(command.method), true, &error);
     if (!error.isEmpty())
         platform::ui::messageBox(error, platform::ui::Critical, kTitle, this);
-}
-
-void Form4::notYetAvailable(const MainCommand &command)
-{
-    platform::ui::messageBox(QString::fromUtf8(command.caption) + QStringLiteral("：此功能尚未提供。"),
-                             platform::ui::Information, kTitle, this);
 }
 
 void Form4::closeEvent(QCloseEvent *event)

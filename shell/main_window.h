@@ -25,7 +25,7 @@ public:
     void run(CommandId id);
     // A front-desk clerk reaches the checkout and the stock commands only.
     void restrictForClerk();
-    // The [config] values read at load (backup, restore and clear-all connect with them).
+    // The [config] values read at load, as the status bar shows them.
     const common::ServerSettings &configValues() const { return configValues_; }
 
 protected:
@@ -38,7 +38,6 @@ private:
     void showPanel(QFrame *panel);
     void tick();
     void runLibraryCommand(const MainCommand &command);
-    void notYetAvailable(const MainCommand &command);
 
     Module1 &state_;
     common::ServerSettings configValues_;

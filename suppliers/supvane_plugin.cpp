@@ -1,29 +1,7 @@
 // The supvane library's entry: creates supvane.Class1 by its class identifier.
 #include <QObject>
-#include <stdexcept>
 
-#include "platform/components/method_table.h"
-
-namespace supvane {
-
-class Class1 : public platform::components::MethodTable {
-public:
-    Class1()
-    {
-        addMethod(QStringLiteral("supvane"), [](bool show) { return notYetAvailable(show); });
-    }
-
-private:
-    // The windows of this library arrive with their own work; until then a call says so.
-    static bool notYetAvailable(bool show)
-    {
-        if (show)
-            throw std::runtime_error("此功能的窗口尚未提供。");
-        return false;
-    }
-};
-
-} // namespace supvane
+#include "suppliers/supvane_class.h"
 
 class SupvaneFactory : public QObject, public platform::components::ComponentFactory {
     Q_OBJECT

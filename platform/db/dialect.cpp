@@ -183,9 +183,9 @@ public:
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString likePrefix(const QString &column) const override
     {
-        // ILIKE would fold every letter by the locale; SQLite folds ASCII only.
-        return QStringLiteral("translate(") + column
-            + QStringLiteral(", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz') LIKE ? ESCAPE '!'");
+        // ILIKE would fold every letter by the locale; SQLite folds ASCII only, and so does
+        // lower() under the C collation (and it is far quicker than translate()).
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\") LIKE ? ESCAPE '!'");
     }
     QString storageOrder() const override { return QStringLiteral("ctid"); }
 

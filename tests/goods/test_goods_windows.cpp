@@ -1,4 +1,5 @@
 // The category and product windows on a real database, on both engines.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,25 +232,42 @@ private Q_SLOTS:
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
     }
 
-    void mainWindowIsDisabledWhileAGoodsWindowIsOpen()
+    void mainWindowCommandsOpenTheirWindows_data()
     {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("disablesMain");
+        QTest::newRow("categories") << int(CommandId::Categories) << "Form6" << true;
+        QTest::newRow("products") << int(CommandId::Products) << "Form7" << true;
+        QTest::newRow("stock-in") << int(CommandId::StockIn) << "Form8" << true;
+        QTest::newRow("ledger") << int(CommandId::Ledger) << "Form9" << false;
+        QTest::newRow("stock list") << int(CommandId::StockList) << "Form10" << false;
+        QTest::newRow("top-up records") << int(CommandId::TopUpRecords) << "Form12" << false;
+    }
+    void mainWindowCommandsOpenTheirWindows()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, window);
+        QFETCH(bool, disablesMain);
         TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
         db.writeConfig();
         Module1 state(db.folder().path());
         state.OperatorRights = 1;
+        MessageRecorder boxes;
         Form4 main(state);
         main.show();
-        for (CommandId command : {CommandId::Categories, CommandId::Products}) {
-            main.run(command);
-            QWidget *window = command == CommandId::Categories ? static_cast<QWidget *>(openWindow<Form6>())
-                                                               : static_cast<QWidget *>(openWindow<Form7>());
-            QVERIFY(window);
-            QVERIFY(!main.isEnabled());
-            QCOMPARE(state.SharedConnection.leaseCount(), 1);
-            window->close();
-            QVERIFY(main.isEnabled());
-            QCOMPARE(state.SharedConnection.leaseCount(), 0);
-        }
+        main.run(CommandId(command));
+        QWidget *opened = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == window)
+                opened = w;
+        QVERIFY2(opened, qPrintable(boxes.count() ? boxes.last().text : QStringLiteral("no window")));
+        QCOMPARE(main.isEnabled(), !disablesMain);
+        QCOMPARE(state.SharedConnection.leaseCount(), 1);
+        opened->close();
+        QVERIFY(main.isEnabled());
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+        QCOMPARE(boxes.count(), 0);
     }
 
     void printedListCarriesItsHeadline()

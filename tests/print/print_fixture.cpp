@@ -1,6 +1,7 @@
 #include "tests/print/print_fixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "common/program_folder.h"
@@ -61,6 +62,15 @@ QStringList drawn(const platform::printer::RecordingSurface &surface, const QStr
             out << line;
     }
     return out;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 } // namespace printtest

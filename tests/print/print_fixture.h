@@ -39,4 +39,7 @@ void prepare(tillora::PrintJob &job, platform::ui::ListView &grid);
 // The recorded lines of one kind ("text", "box", "font", …), of one 0-based page or all.
 QStringList drawn(const platform::printer::RecordingSurface &surface, const QString &kind, int page = -1);
 
+// The text of a PDF file as pdftotext lays it out; empty when it cannot be read.
+QString pdfText(const QString &path);
+
 } // namespace printtest

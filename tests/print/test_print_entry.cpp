@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,15 +19,6 @@ using tillora::GridPrintClass;
 using tillora::PrintJob;
 
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
 
 void printToPdf(PrintJob &job, const QString &path)
 {
@@ -172,7 +162,7 @@ void PrintEntryTest::printsAtOnceToPdf()
     QCOMPARE(job.CurrentPreviewPage, 1);
     QCOMPARE(job.PrintCreationDate, QDate::currentDate());
 
-    const QString text = pdfText(pdf);
+    const QString text = printtest::pdfText(pdf);
     for (const QString &expected : {QStringLiteral("第1页 共1页"), QStringLiteral("商品资料明细表"), QStringLiteral("商品名称"),
                                     QStringLiteral("单价"), QStringLiteral("矿泉水"), QStringLiteral("1.50"),
                                     QStringLiteral("Green tea"), QStringLiteral("3.00"), QStringLiteral("[张三]")})
@@ -198,7 +188,7 @@ void PrintEntryTest::failedRunLeavesNoDocumentBehind()
     printToPdf(job, out.filePath(QStringLiteral("next.pdf")));
     QVERIFY(GridPrintClass(job).PrintPage(grid.get(), false, QStringLiteral("ListView")));
     QCOMPARE(messages.count(), 1);
-    QVERIFY(pdfText(out.filePath(QStringLiteral("next.pdf"))).contains(QStringLiteral("序号")));
+    QVERIFY(printtest::pdfText(out.filePath(QStringLiteral("next.pdf"))).contains(QStringLiteral("序号")));
 }
 
 void PrintEntryTest::deviceFailureAbortsTheRun()

@@ -1,0 +1,29 @@
+#include "common/stock_table.h"
+
+#include "platform/db/connection.h"
+
+namespace common {
+
+bool changeExistingStock(platform::db::Connection &db, const QString &name, double change, double unitPrice)
+{
+    return db.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 + ?, 金额 = (数量 + ?) * ? WHERE 名称 = ?"),
+                      {change, change, unitPrice, name})
+        > 0;
+}
+
+void changeStock(platform::db::Connection &db, const StockItem &item, double change, double unitPrice)
+{
+    if (changeExistingStock(db, item.name, change, unitPrice))
+        return;
+    // Another counter may insert the first row of this name at the same moment: then ours
+    // does nothing and the change goes onto its row.
+    const qint64 inserted = db.execute(
+        QStringLiteral("INSERT INTO kc (名称, 类别, 商品编码, 规格, 品牌, 单位, 单价, 数量, 金额) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (名称) DO NOTHING"),
+        {item.name, item.category, item.productCode, item.specification, item.brand, item.unit, unitPrice, change,
+         change * unitPrice});
+    if (inserted == 0)
+        changeExistingStock(db, item.name, change, unitPrice);
+}
+
+} // namespace common

@@ -1,0 +1,160 @@
+#include "frontdesk/basket.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QTreeWidgetItem>
+
+#include "common/number_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/list_view.h"
+
+namespace tilvex {
+
+using common::numberText;
+
+namespace {
+
+const QString kProductColumns = QStringLiteral("SELECT 品名, 商品类别, 编码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl");
+
+Product productOf(const platform::db::Recordset &row)
+{
+    Product p;
+    p.name = row.value(QStringLiteral("品名")).toString();
+    p.category = row.value(QStringLiteral("商品类别")).toString();
+    p.code = row.value(QStringLiteral("编码")).toString();
+    p.specification = row.value(QStringLiteral("规格")).toString();
+    p.brand = row.value(QStringLiteral("品牌")).toString();
+    p.unit = row.value(QStringLiteral("单位")).toString();
+    p.price = row.value(QStringLiteral("单价")).toDouble();
+    const QVariant rate = row.value(QStringLiteral("折扣率"));
+    p.rate = rate.isValid() ? rate.toDouble() : 1;
+    return p;
+}
+
+QTreeWidgetItem *lineAt(platform::ui::ListView &list, int row)
+{
+    return row >= 0 && row < list.listItemCount() ? list.topLevelItem(row) : nullptr;
+}
+
+void computeAmount(QTreeWidgetItem *line)
+{
+    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0)
+        * common::parseNumber(line->text(QuantityColumn)).value_or(0)
+        * common::parseNumber(line->text(RateColumn)).value_or(0);
+    line->setText(AmountColumn, numberText(amount));
+}
+
+} // namespace
+
+void setBasketColumns(platform::ui::ListView &list)
+{
+    const double w = list.widthTwips();
+    list.clearColumnHeaders();
+    list.addColumnHeader(QStringLiteral("序号"), w / 10);
+    list.addColumnHeader(QStringLiteral("商品名称"), w / 5);
+    list.addColumnHeader(QStringLiteral("单位"), w / 7);
+    list.addColumnHeader(QStringLiteral("商品单价"), w / 7);
+    list.addColumnHeader(QStringLiteral("商品数量"), w / 5);
+    list.addColumnHeader(QStringLiteral("金额"), w / 5);
+    list.addColumnHeader(QStringLiteral("折扣率"), w / 5);
+}
+
+QList<Product> searchProducts(platform::db::Connection &db, const QString &typed)
+{
+    const platform::db::Dialect &d = db.dialect();
+    const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
+    auto rows = db.query(kProductColumns + QStringLiteral(" WHERE ") + d.likePrefix(QStringLiteral("品名"))
+                             + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("编码")) + QStringLiteral(" OR ")
+                             + d.likePrefix(QStringLiteral("简码")) + QStringLiteral(" OR ")
+                             + d.likePrefix(QStringLiteral("条形码")) + QStringLiteral(" ORDER BY id LIMIT ")
+                             + QString::number(kMaxSearchHits + 1),
+                         {pattern, pattern, pattern, pattern});
+    QList<Product> hits;
+    for (; !rows.eof(); rows.moveNext())
+        hits.append(productOf(rows));
+    return hits;
+}
+
+std::optional<Product> productNamed(platform::db::Connection &db, const QString &name)
+{
+    auto rows = db.query(kProductColumns + QStringLiteral(" WHERE 品名 = ? ORDER BY id"), {name});
+    if (rows.eof())
+        return std::nullopt;
+    return productOf(rows);
+}
+
+void listSearchHits(platform::ui::ListView &results, const QList<Product> &hits)
+{
+    results.clearListItems();
+    const int shown = std::min<int>(int(hits.size()), kMaxSearchHits);
+    for (int i = 0; i < shown; ++i)
+        results.addListItem(QString::number(i + 1), basketCells(hits[i], AmountText::Plain));
+    if (shown == 0 || hits.size() > kMaxSearchHits)
+        return;
+    QTreeWidgetItem *last = results.topLevelItem(shown - 1);
+    results.setCurrentItem(last);
+    for (int c = 0; c < results.columnCount(); ++c)
+        last->setForeground(c, QBrush(QColor(0, 0, 255)));
+}
+
+QStringList basketCells(const Product &product, AmountText amount)
+{
+    const double lineAmount = product.price * product.rate;
+    return {product.name,
+            product.unit,
+            numberText(product.price),
+            QStringLiteral("1"),
+            amount == AmountText::Plain ? numberText(lineAmount) : common::moneyText(lineAmount),
+            numberText(product.rate)};
+}
+
+int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells)
+{
+    for (int row = 0; row < basket.listItemCount(); ++row) {
+        QTreeWidgetItem *line = basket.topLevelItem(row);
+        if (line->text(NameColumn) != cells.value(0))
+            continue;
+        line->setText(QuantityColumn, numberText(common::parseNumber(line->text(QuantityColumn)).value_or(0) + 1));
+        computeAmount(line);
+        return row;
+    }
+    QTreeWidgetItem *added = basket.addListItem(QString::number(basket.listItemCount() + 1), cells);
+    basket.setCurrentItem(added);
+    return basket.listItemCount() - 1;
+}
+
+bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed)
+{
+    QTreeWidgetItem *line = lineAt(basket, row);
+    if (!line || !common::isNumeric(typed))
+        return false;
+    line->setText(QuantityColumn, typed);
+    computeAmount(line);
+    return true;
+}
+
+bool removeLastLine(platform::ui::ListView &basket)
+{
+    if (basket.listItemCount() == 0)
+        return false;
+    delete basket.takeTopLevelItem(basket.listItemCount() - 1);
+    return true;
+}
+
+BasketTotals basketTotals(const platform::ui::ListView &basket)
+{
+    BasketTotals totals;
+    for (int row = 0; row < basket.listItemCount(); ++row) {
+        totals.total += cellNumber(basket, row, AmountColumn);
+        totals.listTotal += cellNumber(basket, row, PriceColumn) * cellNumber(basket, row, QuantityColumn);
+    }
+    return totals;
+}
+
+double cellNumber(const platform::ui::ListView &list, int row, int column)
+{
+    return common::parseNumber(list.cellText(row, column)).value_or(0);
+}
+
+} // namespace tilvex

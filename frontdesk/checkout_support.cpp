@@ -1,0 +1,66 @@
+#include "frontdesk/checkout_support.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/db/error.h"
+
+namespace tilvex {
+
+void tell(const QString &text, QWidget *parent, int icon)
+{
+    platform::ui::messageBox(text, icon, kCheckoutTitle, parent);
+}
+
+void showCheckoutError(const platform::db::Error &error, QWidget *parent, const QString &consequence)
+{
+    QString text = QStringLiteral("错误代码：") + QString::number(error.number()) + QStringLiteral("\r\n") + error.text();
+    if (!consequence.isEmpty())
+        text += QStringLiteral("\r\n") + consequence;
+    platform::ui::messageBox(text, platform::ui::Critical, kCheckoutTitle, parent);
+}
+
+QLabel *namedLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLineEdit *namedBox(const char *name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QPushButton *namedButton(const char *name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QGroupBox *namedFrame(const char *name, QWidget *parent, const QString &title)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    return frame;
+}
+
+void addOkCancelRow(QBoxLayout *layout, QWidget *parent, QPushButton *&Command1, QPushButton *&Command2)
+{
+    auto *row = new QHBoxLayout;
+    Command1 = namedButton("Command1", QStringLiteral("确定"), parent);
+    Command1->setDefault(true);
+    Command2 = namedButton("Command2", QStringLiteral("取消"), parent);
+    row->addStretch();
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    layout->addLayout(row);
+}
+
+} // namespace tilvex

@@ -1,0 +1,55 @@
+// 数量: the quantity dialog of the checkout.
+#include "frontdesk/quantity_dialog.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "frontdesk/basket.h"
+#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_window.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/list_window.h"
+
+namespace tilvex {
+
+Form2::Form2(Form1 *checkout) : QWidget(nullptr, Qt::Window), checkout_(checkout)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("数量"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 192));
+    setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    Text1_ = namedBox("Text1", this);
+    layout->addWidget(Text1_);
+    addOkCancelRow(layout, this, Command1_, Command2_);
+    platform::ui::placeListWindow(this, 3090, 1740);
+
+    connect(Command1_, &QPushButton::clicked, this, &Form2::ApplyQuantity);
+    connect(Text1_, &QLineEdit::returnPressed, this, &Form2::ApplyQuantity);
+    connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form2::ApplyQuantity()
+{
+    platform::ui::ListView *basket = checkout_ ? checkout_->basket() : nullptr;
+    QTreeWidgetItem *line = basket ? basket->currentItem() : nullptr;
+    if (!line || !line->isSelected()) {
+        close();
+        return;
+    }
+    if (!setLineQuantity(*basket, basket->indexOfTopLevelItem(line), Text1_->text())) {
+        Text1_->selectAll();
+        Text1_->setFocus();
+        return;
+    }
+    checkout_->ShowBasketTotals(true);
+    close();
+}
+
+} // namespace tilvex

@@ -1,0 +1,83 @@
+// 前台设置: the receipt printer and the receipt greeting.
+#include "frontdesk/receipt_settings_window.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/config_settings.h"
+#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_window.h"
+#include "frontdesk/library_state.h"
+#include "frontdesk/receipt_printing.h"
+
+namespace tilvex {
+
+namespace {
+const QString kPrinterSection = QStringLiteral("dyj");
+const QString kGreetingSection = QStringLiteral("why");
+} // namespace
+
+ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), state_(state)
+{
+    setObjectName(QStringLiteral("ctsz"));
+    setWindowTitle(QStringLiteral("前台设置"));
+    auto *layout = new QVBoxLayout(this);
+    QGroupBox *Frame1 = namedFrame("Frame1", this, QStringLiteral("前台收银打印机设置"));
+    Combo1_ = new QComboBox(Frame1);
+    Combo1_->setObjectName(QStringLiteral("Combo1"));
+    Combo1_->setEditable(true);
+    (new QVBoxLayout(Frame1))->addWidget(Combo1_);
+    layout->addWidget(Frame1);
+    QGroupBox *Frame2 = namedFrame("Frame2", this, QStringLiteral("小票问候语设置"));
+    Text2_ = namedBox("Text2", Frame2);
+    (new QVBoxLayout(Frame2))->addWidget(Text2_);
+    layout->addWidget(Frame2);
+    Text1_ = namedBox("Text1", this);
+    Text1_->hide();
+    addOkCancelRow(layout, this, Command1_, Command2_);
+    connect(Command1_, &QPushButton::clicked, this, &ctsz::SaveSettings);
+    connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
+
+    // Load step.
+    const QStringList printers = state_.printerNames();
+    for (int n = 0; n < printers.size(); ++n)
+        Combo1_->addItem(QString::number(n + 1) + QStringLiteral(". ") + printers[n]);
+    Combo1_->setCurrentIndex(-1);
+    Combo1_->setEditText(QStringLiteral("请选择收银打印机"));
+    printerIndex_ = common::readSetting(kPrinterSection, kPrinterSection, common::kConfigValueBytes);
+    greeting_ = common::readSetting(kGreetingSection, kGreetingSection, common::kConfigValueBytes);
+    Text1_->setText(printerIndex_);
+    Text2_->setText(greeting_);
+    const auto index = receiptPrinterIndex(printerIndex_);
+    if (!printers.isEmpty() && index && *index >= -1 && *index < printers.size()) {
+        if (*index >= 0)
+            Combo1_->setCurrentIndex(*index);
+        return;
+    }
+    // A printer index of no use: the first printer. The greeting the shop set stays; only a
+    // missing one gets the default.
+    printerIndex_ = QStringLiteral("0");
+    common::writeSetting(kPrinterSection, kPrinterSection, printerIndex_);
+    if (greeting_.isEmpty()) {
+        greeting_ = kDefaultGreeting;
+        common::writeSetting(kGreetingSection, kGreetingSection, greeting_);
+    }
+    if (state_.CheckoutWindow)
+        state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
+}
+
+void ctsz::SaveSettings()
+{
+    printerIndex_ = QString::number(Combo1_->currentIndex());
+    greeting_ = Text2_->text();
+    common::writeSetting(kPrinterSection, kPrinterSection, printerIndex_);
+    common::writeSetting(kGreetingSection, kGreetingSection, greeting_);
+    if (state_.CheckoutWindow)
+        state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
+    close();
+}
+
+} // namespace tilvex

@@ -1,0 +1,104 @@
+#pragma once
+// What the library's three report windows share: a date range with its 查询, a number box with
+// its 查询, the list, and a toolbar with 打印 and 退出. Each window lists its table for a default
+// period when it loads; it is topmost until its first print.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "common/period_listing.h"
+#include "platform/ui/list_window.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::db {
+class Recordset;
+}
+namespace platform::ui {
+class ListView;
+}
+
+namespace tilvex {
+
+class LibraryState;
+
+enum class CellFormat { Text, Date, Amount };
+
+// A stored amount in "0.00"; NULL shows as an empty cell.
+QString amountText(const QVariant &value);
+// A stored number; NULL and texts that hold none count 0.
+double storedNumber(const QVariant &value);
+
+struct ReportColumn {
+    QString header;
+    double widthDivisor = 1;  // the column is the list's width divided by it
+    QString field;            // empty: the row number
+    CellFormat format = CellFormat::Text;
+};
+
+struct ReportDesign {
+    QString name;           // Form5, Form6, Form7
+    QString caption;
+    QString table;
+    QString dateCaption;    // Label15
+    QString numberCaption;  // Label17
+    QString numberColumn;   // what Command2 looks up
+    bool monthAtLoad = false;  // the current month; otherwise today
+    QString headline;       // of the printed list
+    QStringList toolbarKeys;
+    QList<ReportColumn> columns;
+};
+
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ReportWindow() override;
+
+    // Command1: the rows dated from DTPicker2 through DTPicker3.
+    void ListDateRange();
+    // Command2: the rows whose number is the one in Text6; nothing at all when Text6 is empty.
+    void ListNumber();
+    // Toolbar1, by the button's key.
+    void ToolbarButtonClick(const QString &key);
+    // 打印: no longer topmost, then the list's print preview (modal).
+    void PrintList();
+
+protected:
+    enum class Listing { Load, Query };
+
+    ReportWindow(LibraryState &state, ReportDesign design, QWidget *parent);
+
+    // The load step: topmost, toolbar texture, columns, a lease of the library's connection
+    // and the default period listed. A failure gives the lease back and is thrown.
+    void load();
+    // Empties the list and lists today's rows.
+    void listToday();
+    // Adds one line per row, numbered from 1; a window adds its own rows after them.
+    virtual void listRows(platform::db::Recordset &rows, Listing listing);
+    // A toolbar key of the window's own.
+    virtual void otherButton(const QString &key) {}
+    void addRowLine(int number, const platform::db::Recordset &rows);
+    void closeEvent(QCloseEvent *event) override;
+
+    LibraryState &state_;
+    const ReportDesign design_;
+    platform::ui::ListView *ListView1_ = nullptr;
+
+private:
+    void showRows(platform::db::Recordset rows, Listing listing);
+    QStringList fields() const;
+
+    bool leased_ = false;
+    QDateEdit *DTPicker2_ = nullptr;
+    QDateEdit *DTPicker3_ = nullptr;
+    QLineEdit *Text6_ = nullptr;
+    QPushButton *Command1_ = nullptr;
+    QPushButton *Command2_ = nullptr;
+    platform::ui::KeyedToolbar toolbar_;
+};
+
+} // namespace tilvex

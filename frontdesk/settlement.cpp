@@ -1,0 +1,160 @@
+#include "frontdesk/settlement.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "common/card_reader_session.h"
+#include "common/date_labels.h"
+#include "common/movement_tables.h"
+#include "common/stock_table.h"
+#include "frontdesk/basket.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+
+namespace tilvex {
+
+namespace {
+
+bool saleNumberUsed(platform::db::Connection &db, const QString &number)
+{
+    return db.query(QStringLiteral("SELECT (SELECT count(*) FROM yyrbb WHERE 单号 = ?) + "
+                                   "(SELECT count(*) FROM yyrbbmx WHERE 单号 = ?) AS n"),
+                    {number, number})
+               .value(0)
+               .toLongLong()
+        > 0;
+}
+
+// The member's balance and points for a card sale, in one conditional statement: refused when the
+// balance no longer covers what the card pays or the points would leave their range.
+double chargeCard(platform::db::Connection &db, const CheckoutSale &sale, const CardCharge &charge)
+{
+    const QString cardNumber = memberCardNumber(sale.cardBlock);
+    const qint64 points = salePoints(sale.due);
+    const qint64 changed = db.execute(
+        QStringLiteral("UPDATE mebrin SET 余额 = 余额 - ?, 积分 = 积分 + ? "
+                       "WHERE RTRIM(卡号) = ? AND 余额 >= ? AND 积分 + ? BETWEEN ? AND ?"),
+        {charge.charged, points, cardNumber, charge.charged, points, kMinPoints, kMaxPoints});
+    if (changed == 0)
+        throw SaleRefused("会员卡的余额或积分已经变化，请重新读卡！");
+    return db.query(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ?"), {cardNumber})
+        .value(0)
+        .toDouble();
+}
+
+void insertLine(platform::db::Connection &db, const CheckoutSale &sale, const QString &number, const SoldLine &line)
+{
+    const QVariantList shared = {common::isoDate(sale.businessDate), number, line.name, line.unit, line.price,
+                                 line.quantity, line.rate, line.amount, sale.discount, paymentWord(sale.payment)};
+    if (sale.payment == Payment::MemberCard) {
+        db.execute(QStringLiteral("INSERT INTO yyrbbmx (日期, 单号, 品名, 单位, 单价, 数量, 折扣率, 金额, 打折, 支付方式, "
+                                  "卡号, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   shared + QVariantList{blockWithoutTrailingBlanks(sale.cardBlock), salePoints(sale.due), sale.operatorName});
+    } else {
+        db.execute(QStringLiteral("INSERT INTO yyrbbmx (日期, 单号, 品名, 单位, 单价, 数量, 折扣率, 金额, 打折, 支付方式, "
+                                  "操作员) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   shared + QVariantList{sale.operatorName});
+    }
+}
+
+// The line's stock and, for cash and bank-card sales, its stock-out row. A product renamed or
+// deleted while it sat in the basket still counts: its line stands in for the catalogue row.
+void bookLineStock(platform::db::Connection &db, const CheckoutSale &sale, const QString &number, const SoldLine &line,
+                   const QString &yearLabel)
+{
+    const std::optional<Product> product = productNamed(db, line.name);
+    common::StockItem item;
+    item.name = line.name;
+    item.unit = product ? product->unit : line.unit;
+    if (product) {
+        item.category = product->category;
+        item.productCode = product->code;
+        item.specification = product->specification;
+        item.brand = product->brand;
+    }
+    common::changeStock(db, item, -line.quantity, line.price);
+    if (sale.payment == Payment::MemberCard)
+        return;
+    common::MovementRow row;
+    row.date = sale.businessDate;
+    row.number = number;
+    row.category = item.category;
+    row.productCode = item.productCode;
+    row.name = line.name;
+    row.unit = item.unit;
+    row.unitPrice = product ? product->price : line.price;
+    row.quantity = line.quantity;
+    row.amount = line.amount;
+    common::insertStockOutRow(db, yearLabel, row);
+}
+
+} // namespace
+
+QString paymentWord(Payment payment)
+{
+    switch (payment) {
+    case Payment::Cash: return QStringLiteral("现金");
+    case Payment::BankCard: return QStringLiteral("银行卡");
+    case Payment::MemberCard: return QStringLiteral("会员卡");
+    case Payment::None: break;
+    }
+    return {};
+}
+
+qint64 salePoints(double due) { return qint64(std::trunc(due)); }
+
+CardCharge planCardCharge(const CardMember &member, double due)
+{
+    CardCharge c;
+    c.balanceBefore = member.balance;
+    c.covered = member.balance - due >= 0;
+    c.charged = c.covered ? due : member.balance;
+    c.cashDue = c.covered ? 0 : std::fabs(member.balance - due);
+    c.pointsAfter = member.points + salePoints(due);
+    return c;
+}
+
+QString unusedSaleNumber(platform::db::Connection &db, const QString &number)
+{
+    if (!saleNumberUsed(db, number))
+        return number;
+    QDateTime at = QDateTime::currentDateTime();
+    QString candidate = common::dateTimeSerial(at);
+    while (candidate == number || saleNumberUsed(db, candidate)) {
+        at = at.addSecs(1);
+        candidate = common::dateTimeSerial(at);
+    }
+    return candidate;
+}
+
+SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
+                      const QString &yearLabel)
+{
+    const bool card = sale.payment == Payment::MemberCard;
+    if (sale.payment == Payment::None || (card && !charge))
+        throw SaleRefused("没有选择支付方式。");
+    platform::db::Transaction transaction(db);
+    SettledSale settled;
+    settled.number = unusedSaleNumber(db, sale.number);
+    const QString date = common::isoDate(sale.businessDate);
+    if (card) {
+        const double balance = chargeCard(db, sale, *charge);
+        settled.cardBalanceAfter = balance;
+        db.execute(QStringLiteral("INSERT INTO xfjr (日期, 卡号, 姓名, 单号, 金额, 现金, 卡余额, 操作员) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {date, sale.cardBlock, sale.memberName, settled.number, charge->charged, charge->cashDue, balance,
+                    sale.operatorName});
+    }
+    for (const SoldLine &line : sale.lines) {
+        insertLine(db, sale, settled.number, line);
+        bookLineStock(db, sale, settled.number, line, yearLabel);
+    }
+    db.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 找零, 折扣, 操作员) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {date, settled.number, sale.listTotal, sale.due, sale.tendered, sale.change, sale.discount,
+                sale.operatorName});
+    transaction.commit();
+    return settled;
+}
+
+} // namespace tilvex

@@ -1,0 +1,128 @@
+#include "goods/stock_in_note.h"
+
+#include "common/date_labels.h"
+#include "common/movement_tables.h"
+#include "common/number_text.h"
+#include "common/stock_table.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+
+namespace tillora {
+
+using platform::db::Connection;
+using platform::db::Error;
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+struct StoredNote {
+    QString number;
+    QString productName;
+    double unitPrice = 0;
+    double quantity = 0;
+    qint16 flag = 0;
+};
+
+// Read with a lock: no other counter changes the note between this read and the save.
+StoredNote readStoredNote(Connection &db, qint64 rkid)
+{
+    auto row = db.query(QStringLiteral("SELECT 单号, 商品名称, 单价, 数量, 标志 FROM sprk WHERE rkid = ?")
+                            + db.dialect().forUpdate(),
+                        {rkid});
+    if (row.eof())
+        throw Error(Error::NoCurrentRecord, QStringLiteral("入库单已不存在（rkid %1）").arg(rkid));
+    return {row.value(0).toString(), row.value(1).toString(), row.value(2).toDouble(), row.value(3).toDouble(),
+            qint16(common::leadingNumber(row.value(4).toString()))};
+}
+
+common::MovementRow movementRow(const StockInNote &note)
+{
+    return {note.date, note.number, note.category, note.productCode, note.productName, note.unit,
+            note.unitPrice, note.quantity, note.amount};
+}
+
+common::StockItem stockItem(const StockInNote &note)
+{
+    return {note.productName, note.category, note.productCode, note.specification, note.brand, note.unit};
+}
+
+void takeOffStock(Connection &db, const StoredNote &stored)
+{
+    if (!common::changeExistingStock(db, stored.productName, -stored.quantity, stored.unitPrice))
+        throw Error(Error::NoCurrentRecord, QStringLiteral("库存中没有商品“%1”").arg(stored.productName));
+}
+
+} // namespace
+
+double noteNumber(const QString &text)
+{
+    if (const auto number = common::parseNumber(text))
+        return *number;
+    throw Error(kTypeMismatch, QStringLiteral("类型不匹配"));
+}
+
+bool isComplete(const StockInNote &note)
+{
+    return !note.supplier.isEmpty() && !note.productName.isEmpty() && !note.category.isEmpty()
+        && !note.handler.isEmpty() && note.quantity != 0;
+}
+
+NoteChange noteChangeAllowed(qint16 flag, qint16 operatorRights)
+{
+    if (flag == 2)
+        return NoteChange::PreviousYear;
+    if (flag != 0 && operatorRights != 1)
+        return NoteChange::AdministratorOnly;
+    return NoteChange::Allowed;
+}
+
+void addStockInNote(Connection &db, const StockInNote &note, const QString &yearLabel)
+{
+    platform::db::Transaction transaction(db);
+    common::ensureYearTable(db, yearLabel);
+    db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
+                              "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
+                note.specification, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
+                note.productCode, common::yearLabel(note.date)});
+    common::insertStockInRow(db, yearLabel, movementRow(note));
+    common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
+    transaction.commit();
+}
+
+NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &note, const QString &yearLabel,
+                             qint16 operatorRights)
+{
+    platform::db::Transaction transaction(db);
+    const StoredNote stored = readStoredNote(db, rkid);
+    if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
+        return allowed;
+    db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
+                              "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
+               {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
+                note.specification, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
+                rkid});
+    common::updateStockInRow(db, yearLabel, stored.number, stored.productName, stored.quantity, movementRow(note));
+    // Off the product the note named, onto the one it names now: for the same product the
+    // stock changes by the difference and is valued at the new price.
+    takeOffStock(db, stored);
+    common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
+    transaction.commit();
+    return NoteChange::Allowed;
+}
+
+NoteChange deleteStockInNote(Connection &db, qint64 rkid, const QString &yearLabel, qint16 operatorRights)
+{
+    platform::db::Transaction transaction(db);
+    const StoredNote stored = readStoredNote(db, rkid);
+    if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
+        return allowed;
+    takeOffStock(db, stored);
+    db.execute(QStringLiteral("DELETE FROM sprk WHERE rkid = ?"), {rkid});
+    common::deleteStockInRow(db, yearLabel, stored.number, stored.productName, stored.quantity);
+    transaction.commit();
+    return NoteChange::Allowed;
+}
+
+} // namespace tillora

@@ -1,0 +1,183 @@
+#include "goods/stock_in_search.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <functional>
+
+#include "common/number_text.h"
+#include "goods/number_box.h"
+#include "platform/db/shared_connection.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/list_view.h"
+
+namespace tillora {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Runs `action` when the watched box loses the focus. Filters run last-installed first, so a
+// hook installed before a NumberBox sees the box after its check, one installed after it before.
+class FocusOutHook : public QObject {
+public:
+    FocusOutHook(QLineEdit *box, std::function<void()> action) : QObject(box), action_(std::move(action))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+enum PopupColumn { Category = 1, Name, Code, ShortCode, BarCode, Specification, Brand, Unit, Price, Discount };
+
+} // namespace
+
+void addStockInColumns(ui::ListView *list, const QStringList &captions)
+{
+    const double width = list->widthTwips();
+    for (int i = 0; i < captions.size(); ++i)
+        list->addColumnHeader(captions[i], i == 0 ? width / 8 : width / 6,
+                              i == 0 ? ui::ListView::lvwColumnLeft : ui::ListView::lvwColumnCenter);
+}
+
+QStringList productPopupCaptions()
+{
+    return {QStringLiteral("序号"),     QStringLiteral("商品类别"), QStringLiteral("商品名称"), QStringLiteral("商品编码"),
+            QStringLiteral("商品简码"), QStringLiteral("商品条码"), QStringLiteral("商品规格"), QStringLiteral("商品品牌"),
+            QStringLiteral("商品单位"), QStringLiteral("商品单价"), QStringLiteral("折扣率")};
+}
+
+platform::db::Recordset findProductsByPrefix(platform::db::Connection &db, const QString &typed)
+{
+    const platform::db::Dialect &d = db.dialect();
+    const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
+    return db.query(QStringLiteral("SELECT 商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl WHERE ")
+                        + d.likePrefix(QStringLiteral("品名")) + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("编码"))
+                        + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("简码")) + QStringLiteral(" OR ")
+                        + d.likePrefix(QStringLiteral("条形码")) + QStringLiteral(" ORDER BY id"),
+                    {pattern, pattern, pattern, pattern});
+}
+
+StockInLineEntry::StockInLineEntry(platform::db::SharedConnection &db, const Boxes &boxes, QObject *parent)
+    : QObject(parent), db_(db), boxes_(boxes)
+{
+    // The popup never takes the focus: the product box keeps it (and the popup stays on show)
+    // while a row is double-clicked.
+    boxes_.ListView1->setFocusPolicy(Qt::NoFocus);
+    boxes_.ListView1->hide();
+
+    new NumberBox(boxes_.Text9, NumberBox::Plain, QStringLiteral("0"));
+    // The quantity's check comes between the two hooks: an empty box that became "0" leaves
+    // the amount alone; any other check ends in the amount.
+    new FocusOutHook(boxes_.Text10, [this] {
+        if (!quantityWasEmpty_)
+            ComputeAmount();
+    });
+    new NumberBox(boxes_.Text10, NumberBox::Plain, QStringLiteral("0"));
+    new FocusOutHook(boxes_.Text10, [this] { quantityWasEmpty_ = boxes_.Text10->text().isEmpty(); });
+    new NumberBox(boxes_.Text1, NumberBox::Plain, QStringLiteral("0"));
+
+    boxes_.Text4->installEventFilter(this);
+    boxes_.Text1->installEventFilter(this);
+    connect(boxes_.Text4, &QLineEdit::textChanged, this, [this] { SearchProducts(); });
+    connect(boxes_.ListView1, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *row) { TakeProductFromPopup(row, false); });
+}
+
+bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == boxes_.Text4) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !boxes_.ListView1->isHidden())
+                TakeProductFromPopup(boxes_.ListView1->topLevelItem(PopupRow - 1), true);
+            // Before the key changes the text: a typed character searches again afterwards.
+            HidePopup();
+        } else if (event->type() == QEvent::FocusOut) {
+            HidePopup();
+        }
+    } else if (watched == boxes_.Text1 && event->type() == QEvent::FocusIn) {
+        ComputeAmount();
+    }
+    return false;
+}
+
+void StockInLineEntry::SearchProducts()
+{
+    ui::ListView *popup = boxes_.ListView1;
+    const QString typed = boxes_.Text4->text();
+    if (typed.isEmpty()) {
+        HidePopup();
+        return;
+    }
+    popup->clearListItems();
+    try {
+        auto rows = findProductsByPrefix(db_.connection(), typed);
+        int n = 0;
+        for (; !rows.eof(); rows.moveNext()) {
+            popup->show();
+            popup->raise();
+            QStringList cells;
+            for (int c = 0; c < 8; ++c)
+                cells << rows.value(c).toString();
+            cells << common::moneyText(rows.value(8).toDouble()) << common::moneyText(rows.value(9).toDouble());
+            popup->addListItem(QString::number(++n), cells);
+        }
+        if (n == 0)
+            return;
+        QTreeWidgetItem *last = popup->topLevelItem(n - 1);
+        popup->setCurrentItem(last);
+        for (int c = 0; c < popup->columnCount(); ++c)
+            last->setForeground(c, Qt::blue);
+        PopupRow = n;
+    } catch (const platform::db::Error &) {
+        // A search that fails shows what it found so far.
+    }
+}
+
+void StockInLineEntry::TakeProductFromPopup(QTreeWidgetItem *row, bool byEnter)
+{
+    if (!row)
+        return;
+    // Read the whole row first: setting the name searches again and refills the popup.
+    QStringList cells;
+    for (int c = 0; c <= Discount; ++c)
+        cells << row->text(c);
+    boxes_.Text4->setText(cells[Name]);
+    boxes_.Text5->setText(cells[Category]);
+    boxes_.Text6->setText(cells[Specification]);
+    boxes_.Text7->setText(cells[Brand]);
+    boxes_.Text8->setText(cells[Unit]);
+    boxes_.Text9->setText(cells[Price]);
+    PickedProductCode = cells[Code];
+    if (byEnter) {
+        boxes_.Text10->setText(QStringLiteral("1"));
+        const auto quantity = common::parseNumber(boxes_.Text10->text());
+        const auto price = common::parseNumber(boxes_.Text9->text());
+        if (quantity && price)
+            boxes_.Text1->setText(common::numberText(*quantity * *price));
+    }
+    HidePopup();
+}
+
+void StockInLineEntry::HidePopup() { boxes_.ListView1->hide(); }
+
+void StockInLineEntry::ComputeAmount()
+{
+    const auto price = common::parseNumber(boxes_.Text9->text());
+    const auto quantity = common::parseNumber(boxes_.Text10->text());
+    if (price && quantity)
+        boxes_.Text1->setText(common::moneyText(*price * *quantity));
+}
+
+} // namespace tillora

@@ -1,0 +1,266 @@
+// 礼品管理: nothing is written before 保存. A gift's name stays unique: the check and the write
+// are one statement.
+#include "members/gift_list_window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "members/library_state.h"
+#include "members/member_data.h"
+#include "members/window_support.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
+
+namespace mebrin {
+
+namespace ui = platform::ui;
+
+namespace {
+
+const QStringList kKeys = {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"),
+                           QStringLiteral("保存"), QStringLiteral("退出")};
+const QString kDuplicateName = QStringLiteral("名称不能重复，请重新输入");
+
+void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Information, kTitle, parent); }
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+Form5::Form5(LibraryState &state) : state_(state)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("礼品管理"));
+    setWindowButtons(this, true);
+
+    auto *layout = new QVBoxLayout(this);
+    Toolbar1_ = keyedToolbar(this, kKeys, [this](const QString &key) { ButtonClick(key); });
+    layout->addWidget(Toolbar1_);
+    Picture1_ = texturePicture(this);
+    auto *frame2 = new QFrame(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setFrameShape(QFrame::StyledPanel);
+    auto *entry = new QHBoxLayout(frame2);
+    entry->addWidget(caption(QStringLiteral("Label1"), QStringLiteral("名称"), frame2));
+    entry->addWidget(Text1_ = textBox(QStringLiteral("Text1"), frame2));
+    entry->addWidget(caption(QStringLiteral("Label2"), QStringLiteral("数量"), frame2));
+    entry->addWidget(Text2_ = textBox(QStringLiteral("Text2"), frame2));
+    entry->addWidget(caption(QStringLiteral("Label3"), QStringLiteral("积分"), frame2));
+    entry->addWidget(Text3_ = textBox(QStringLiteral("Text3"), frame2));
+    layout->addWidget(frame2);
+    auto *frame1 = new QFrame(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    ListView1_ = listIn(frame1);
+    layout->addWidget(frame1, 1);
+    connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *line) { SelectGiftLine(line); });
+    placeWindow(this, 10560, 7320);
+    enableButtons(Toolbar1_, {QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("保存")}, false);
+    setBoxesEnabled(false);
+
+    // Load step.
+    lease_ = loadListWindow(state_, Picture1_, Toolbar1_);
+    layout->activate();  // the columns are sized from the list as the window lays it out
+    addGiftColumns(ListView1_);
+    fillGiftList(ListView1_, state_.SharedConnection);
+}
+
+Form5::~Form5() = default;
+
+void Form5::closeEvent(QCloseEvent *event)
+{
+    if (lease_)
+        lease_->release();
+    event->accept();
+}
+
+void Form5::setBoxesEnabled(bool enabled)
+{
+    for (QLineEdit *box : {Text1_, Text2_, Text3_})
+        box->setEnabled(enabled);
+}
+
+bool Form5::boxesFilled() const
+{
+    return !Text1_->text().trimmed().isEmpty() && !Text2_->text().trimmed().isEmpty()
+        && !Text3_->text().trimmed().isEmpty();
+}
+
+bool Form5::numbersValid()
+{
+    const auto stock = wholeNumber(Text2_->text());
+    const auto price = wholeNumber(Text3_->text());
+    if (stock && price && *stock >= 0 && *price >= 0)
+        return true;
+    inform(QStringLiteral("数量和积分必须是大于或等于0的整数！"), this);
+    return false;
+}
+
+void Form5::SelectGiftLine(QTreeWidgetItem *line)
+{
+    if (!line)
+        return;
+    try {
+        selectedRow_ = line->text(GiftNumber).toInt();
+        Text1_->setText(line->text(GiftName));
+        Text2_->setText(line->text(GiftStock));
+        Text3_->setText(line->text(GiftPoints));
+        // The line's own gift, if no other counter deleted it meanwhile.
+        const qint64 id = giftIdOf(ListView1_, ListView1_->indexOfTopLevelItem(line));
+        selectedGiftId_ =
+            state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE id = ?"), {id}).eof() ? 0 : id;
+        enableButtons(Toolbar1_, {QStringLiteral("修改"), QStringLiteral("删除")}, true);
+    } catch (const platform::db::Error &e) {
+        showDatabaseError(e, this);
+    }
+}
+
+void Form5::ButtonClick(const QString &key)
+{
+    try {
+        if (key == u"增加")
+            startAdd();
+        else if (key == u"修改")
+            startChange();
+        else if (key == u"删除")
+            startDelete();
+        else if (key == u"保存")
+            save();
+        else if (key == u"退出")
+            close();
+    } catch (const platform::db::Error &e) {
+        showDatabaseError(e, this);
+    }
+}
+
+void Form5::startAdd()
+{
+    setBoxesEnabled(true);
+    enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
+    enableButtons(Toolbar1_, {QStringLiteral("增加")}, false);
+    editMode_ = Adding;
+    Text1_->setFocus();
+}
+
+void Form5::startChange()
+{
+    setBoxesEnabled(true);
+    enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
+    enableButtons(Toolbar1_, {QStringLiteral("增加"), QStringLiteral("修改")}, false);
+    editMode_ = Changing;
+}
+
+void Form5::startDelete()
+{
+    if (selectedGiftId_ == 0) {
+        inform(QStringLiteral("请选择要删除的商品！"), this);
+        return;
+    }
+    if (ui::messageBox(QStringLiteral("你真的确定删除选定的礼品吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+        return;
+    removeNumberedLine(ListView1_, selectedRow_);
+    for (QLineEdit *box : {Text1_, Text2_, Text3_})
+        box->clear();
+    enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
+    enableButtons(Toolbar1_, {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除")}, false);
+    editMode_ = Deleting;
+}
+
+bool Form5::saveAdd()
+{
+    if (!boxesFilled())
+        return true;
+    const QString name = Text1_->text().trimmed();
+    if (!state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE 名称 = ?"), {name}).eof()) {
+        inform(kDuplicateName, this);
+        return false;
+    }
+    if (!numbersValid())
+        return false;
+    const qint64 added = state_.SharedConnection.execute(
+        QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
+                       "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
+        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), name});
+    if (added == 0) {
+        inform(kDuplicateName, this);  // another counter stored the name meanwhile
+        return false;
+    }
+    inform(QStringLiteral("添加成功"), this);
+    return true;
+}
+
+bool Form5::saveChange()
+{
+    const QString name = Text1_->text().trimmed();
+    const QString sameName = QStringLiteral("SELECT 1 FROM lpgl WHERE 名称 = ? AND id <> ?");
+    if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+        inform(kDuplicateName, this);
+        return false;
+    }
+    if (!boxesFilled())
+        return true;
+    if (!numbersValid())
+        return false;
+    const qint64 changed = state_.SharedConnection.execute(
+        QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
+            + QStringLiteral(")"),
+        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), selectedGiftId_, name, selectedGiftId_});
+    if (changed == 0) {
+        if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+            inform(kDuplicateName, this);
+            return false;
+        }
+        return true;  // the gift is gone: the list shows so
+    }
+    inform(QStringLiteral("修改成功"), this);
+    return true;
+}
+
+void Form5::saveDelete()
+{
+    state_.SharedConnection.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
+    inform(QStringLiteral("删除成功"), this);
+}
+
+void Form5::save()
+{
+    switch (editMode_) {
+    case Adding:
+        if (!saveAdd())
+            return;
+        break;
+    case Changing:
+        if (!saveChange())
+            return;
+        break;
+    case Deleting: saveDelete(); break;
+    default: break;
+    }
+    goToRest();
+}
+
+void Form5::goToRest()
+{
+    setBoxesEnabled(false);
+    for (QLineEdit *box : {Text1_, Text2_, Text3_})
+        box->clear();
+    enableButtons(Toolbar1_, {QStringLiteral("保存"), QStringLiteral("删除")}, false);
+    enableButtons(Toolbar1_, {QStringLiteral("增加")}, true);
+    editMode_ = Resting;
+    selectedGiftId_ = 0;
+    fillGiftList(ListView1_, state_.SharedConnection);
+}
+
+} // namespace mebrin

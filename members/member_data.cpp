@@ -1,0 +1,76 @@
+#include "members/member_data.h"
+
+
+#include "common/card_reader_session.h"
+#include "common/date_labels.h"
+#include "common/number_text.h"
+#include "platform/db/dialect.h"
+#include "platform/db/shared_connection.h"
+
+namespace mebrin {
+
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> cardNumberOfText(const QString &boxText)
+{
+    const QString number = withoutTrailingBlanks(boxText.right(common::kCardNumberLength));
+    if (number.isEmpty() || number.contains(QChar(0)))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<QString> readCardIdentifier(platform::db::SharedConnection &connection)
+{
+    const platform::db::Recordset rows = connection.query(QStringLiteral("SELECT 标识 FROM bz ORDER BY ID"));
+    if (rows.eof())
+        return std::nullopt;
+    return rows.value(0).toString();
+}
+
+std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
+                                                  const std::optional<QString> &cardNumber)
+{
+    if (!cardNumber)
+        return std::nullopt;
+    platform::db::Recordset row = connection.query(
+        QStringLiteral("SELECT 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分 FROM mebrin WHERE ")
+            + kCardNumberIs + QStringLiteral(" ORDER BY ") + connection.dialect().storageOrder(),
+        {*cardNumber});
+    if (row.eof())
+        return std::nullopt;
+    return row;
+}
+
+QString fieldText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return common::numberText(value.toDouble());
+    return value.toString();
+}
+
+QString proposedCardNumber(const QDateTime &at)
+{
+    return common::dateTimeSerial(at).right(common::kCardNumberLength);
+}
+
+std::optional<qint16> pointsValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        return std::nullopt;
+    return qint16(value);
+}
+
+} // namespace mebrin

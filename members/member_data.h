@@ -1,0 +1,51 @@
+#pragma once
+// What the member windows share of the data: card numbers as the tables compare them, the
+// member row of a card, the card identifier, and the texts the windows show.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "platform/db/recordset.h"
+
+namespace platform::db {
+class SharedConnection;
+}
+
+namespace mebrin {
+
+inline const QString kTitle = QStringLiteral("QuenloTillora");
+inline const QString kLibraryTitle = QStringLiteral("mebrin");  // boxes that give no title of their own
+inline const QString kCardReadFailed = QStringLiteral("你可能没有正确放置会员卡，读取会员卡失败！");
+
+// "卡号 compared without trailing blanks"; bind the number trimmed on the right.
+inline const QString kCardNumberIs = QStringLiteral("rtrim(卡号) = ?");
+
+// The card number a card-box text carries: its last 13 characters without trailing blanks.
+// None for a box that holds no number (empty, or the NULs of a failed read).
+std::optional<QString> cardNumberOfText(const QString &boxText);
+inline std::optional<QString> cardNumberOf(const QByteArray &block) { return cardNumberOfText(QString::fromLatin1(block)); }
+
+// The text of a card block as the card box shows it: 16 characters.
+inline QString blockText(const QByteArray &block) { return QString::fromLatin1(block); }
+
+// 标识 of the first row of bz; none when bz has no row.
+std::optional<QString> readCardIdentifier(platform::db::SharedConnection &connection);
+
+// The member of a card number with 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分; none when
+// no member has it.
+std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
+                                                  const std::optional<QString> &cardNumber);
+
+// A value as the windows show it: numbers in plain decimal text, NULL as an empty text.
+QString fieldText(const QVariant &value);
+
+// A new member's number: the moment's DateTimeSerial, of which a card keeps 13 characters; the
+// last 13 keep the time of day whole.
+QString proposedCardNumber(const QDateTime &at);
+
+// A whole number within -32768..32767 written as a plain integer ("120", " -5 "); none otherwise.
+std::optional<qint16> pointsValue(const QString &text);
+
+} // namespace mebrin

@@ -1,0 +1,156 @@
+// 会员卡充值: the balance changes by the amount in the database itself, and the balance change and
+// its log row are written together or not at all.
+#include "members/top_up_window.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/card_reader_session.h"
+#include "common/date_labels.h"
+#include "common/number_text.h"
+#include "members/library_state.h"
+#include "members/member_data.h"
+#include "members/member_records_window.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/error.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
+
+namespace mebrin {
+
+namespace ui = platform::ui;
+
+namespace {
+void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Information, kTitle, parent); }
+}
+
+Form2::Form2(LibraryState &state) : state_(state), boxes_(this, QStringLiteral("余额："))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("会员卡充值"));
+    setWindowButtons(this, true);
+
+    auto *line = new QFrame(boxes_.Frame1);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    boxes_.grid->addWidget(line, 3, 0, 1, 4);
+    boxes_.grid->addWidget(caption(QStringLiteral("Label4"), QStringLiteral("充值金额："), boxes_.Frame1), 4, 0);
+    Text7_ = textBox(QStringLiteral("Text7"), boxes_.Frame1);
+    boxes_.grid->addWidget(Text7_, 4, 1);
+    boxes_.grid->addWidget(caption(QStringLiteral("Label8"), QStringLiteral("元："), boxes_.Frame1), 4, 2);
+    auto *buttons = new QHBoxLayout;
+    Command1_ = new QPushButton(QStringLiteral("确定"), boxes_.Frame1);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_->setDefault(true);
+    Command2_ = new QPushButton(QStringLiteral("取消"), boxes_.Frame1);
+    Command2_->setObjectName(QStringLiteral("Command2"));
+    buttons->addWidget(Command1_);
+    buttons->addWidget(Command2_);
+    boxes_.grid->addLayout(buttons, 5, 0, 1, 4);
+    (new QVBoxLayout(this))->addWidget(boxes_.Frame1);
+    for (QLineEdit *box : {boxes_.Text1, boxes_.Text3, boxes_.Text6, boxes_.Text2, boxes_.Text4})
+        box->setEnabled(false);
+    connect(Command1_, &QPushButton::clicked, this, &Form2::ConfirmTopUp);
+    connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
+    placeWindow(this, 7200, 4200);
+
+    // Load step.
+    state_.PasswordPurpose = LibraryState::NoPurpose;
+    ui::setTopmost(this, true);
+    lease_ = std::make_unique<ConnectionLease>(state_);
+    readCard();
+    // No member, no top-up: nothing can be written for a card that was not read.
+    Command1_->setEnabled(memberLoaded_);
+}
+
+Form2::~Form2() = default;
+
+void Form2::readCard()
+{
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(readCardIdentifier(state_.SharedConnection));
+    boxes_.Text5->setText(blockText(read.block));
+    std::optional<platform::db::Recordset> member;
+    if (read.status == 0) {
+        state_.ReaderSession.BeepReader();
+        member = findMember(state_.SharedConnection, cardNumberOfText(boxes_.Text5->text()));
+    }
+    if (member) {
+        // A card whose number has no member (reported lost, another shop's number) counts as unread.
+        boxes_.fill(boxes_.Text5->text(), *member, QStringLiteral("余额"));
+        topUpBalance_ = member->value(QStringLiteral("余额")).toDouble();
+        memberLoaded_ = true;
+    } else {
+        inform(kCardReadFailed, this);
+    }
+    state_.ReaderSession.HaltCard();
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    if (state_.MemberRecords)
+        state_.MemberRecords->setEnabled(false);
+    QWidget::showEvent(event);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    if (state_.MemberRecords)
+        state_.MemberRecords->setEnabled(true);
+    state_.ReaderSession.CloseReader();
+    if (lease_)
+        lease_->release();
+    event->accept();
+}
+
+void Form2::ConfirmTopUp()
+{
+    if (!memberLoaded_)
+        return;
+    const std::optional<double> amount = common::parseNumber(Text7_->text());
+    if (!amount) {
+        inform(QStringLiteral("充值金额必须是数字，请重新输入！"), this);
+        Text7_->setFocus();
+        return;
+    }
+    const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
+    auto &connection = state_.SharedConnection;
+    double balance = 0;
+    try {
+        platform::db::Transaction transaction(connection.connection());
+        const qint64 changed = cardNumber ? connection.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ")
+                                                                   + kCardNumberIs,
+                                                               {*amount, *cardNumber})
+                                          : 0;
+        if (changed == 0) {
+            inform(QStringLiteral("找不到该卡号的会员，充值没有完成！"), this);
+            return;
+        }
+        connection.execute(QStringLiteral("INSERT INTO hyjl (日期, 卡号, 持卡人, 业务, 金额, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
+                            QStringLiteral("充值"), *amount, state_.OperatorName});
+        balance = connection
+                      .query(QStringLiteral("SELECT 余额 FROM mebrin WHERE ") + kCardNumberIs + QStringLiteral(" ORDER BY ")
+                                 + connection.dialect().storageOrder(),
+                             {*cardNumber})
+                      .value(0)
+                      .toDouble();
+        transaction.commit();
+    } catch (const platform::db::Error &e) {
+        showDatabaseError(e, this);
+        return;
+    }
+    state_.ReaderSession.BeepReader();
+    inform(QStringLiteral("充值成功！"), this);
+    topUpBalance_ = balance;
+    boxes_.Text4->setText(common::numberText(balance));
+}
+
+} // namespace mebrin

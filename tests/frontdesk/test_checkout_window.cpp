@@ -1,0 +1,831 @@
+// The checkout window and its dialogs on a real database, a simulated card reader and recording
+// receipt printers.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "common/config_settings.h"
+#include "common/date_labels.h"
+#include "common/movement_tables.h"
+#include "common/password.h"
+#include "frontdesk/checkout_entry.h"
+#include "frontdesk/checkout_window.h"
+#include "frontdesk/library_state.h"
+#include "frontdesk/password_dialog.h"
+#include "frontdesk/quantity_dialog.h"
+#include "frontdesk/receipt_settings_window.h"
+#include "platform/components/component_registry.h"
+#include "platform/db/dialect.h"
+#include "platform/rf/simulated_reader.h"
+#include "platform/ui/list_view.h"
+#include "tests/frontdesk/checkout_fixture.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/message_recorder.h"
+
+using namespace tilvex;
+using namespace checkouttest;
+using testsupport::MessageRecorder;
+using platform::ui::ListView;
+
+namespace {
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+template <typename W>
+W *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+void closeAllWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString text(QWidget *window, const char *label) { return child<QLabel>(window, label)->text(); }
+
+QStringList basketLine(Form1 &window, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < 7; ++c)
+        cells << window.basket()->cellText(row, c);
+    return cells;
+}
+
+// The goods of most tests: 可乐 10 × 0.9, 可比克 4.5, 薯片 7 and a category without products.
+void addGoods(platform::db::Connection &db)
+{
+    addCategory(db, QStringLiteral("饮料"), QStringLiteral("001"));
+    addCategory(db, QStringLiteral("零食"), QStringLiteral("002"));
+    addCategory(db, QStringLiteral("日用"), QStringLiteral("003"));
+    addProduct(db, QStringLiteral("饮料"), QStringLiteral("可乐"), QStringLiteral("KL001"), 10, 0.9, QStringLiteral("kl"),
+               QStringLiteral("6901"));
+    addProduct(db, QStringLiteral("零食"), QStringLiteral("可比克"), QStringLiteral("KB_1"), 4.5, 1, QStringLiteral("kbk"),
+               QStringLiteral("6902"));
+    addProduct(db, QStringLiteral("零食"), QStringLiteral("薯片"), QStringLiteral("KBX9"), 7, 1, QStringLiteral("sp"),
+               QStringLiteral("6903"));
+}
+
+// One counter: config.ini for the fixture's database, the library state, the receipt printers.
+struct Counter {
+    explicit Counter(testsupport::DbFixture &db)
+    {
+        db.writeConfig();
+        common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
+        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("好又多超市"));
+        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
+        common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
+        state.ReceiptSurface = [this](int index) { return slips.next(index); };
+        reader = &platform::rf::installSimulatedReader();
+    }
+    ~Counter() { closeAllWindows(); }
+
+    Form1 &open()
+    {
+        showCheckoutWindow(state, true);
+        return *state.CheckoutWindow;
+    }
+    void type(Form1 &window, const QString &typed) { child<QLineEdit>(&window, "Text1")->setText(typed); }
+    void enter(Form1 &window, const QString &typed)
+    {
+        type(window, typed);
+        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
+    }
+
+    LibraryState state;
+    Slips slips;
+    platform::rf::SimulatedReader *reader = nullptr;
+};
+
+} // namespace
+
+class TestCheckoutWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { closeAllWindows(); }
+
+    void opensOnceAndLoads()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        const QString longName = QStringLiteral("一二三四五六七八九十甲乙丙丁戊");  // 30 bytes: read whole
+        common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), longName);
+
+        QCOMPARE(showCheckoutWindow(counter.state, false), false);
+        QVERIFY(!counter.state.CheckoutWindow);
+        QCOMPARE(showCheckoutWindow(counter.state, true), false);
+        Form1 *window = counter.state.CheckoutWindow;
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("前台营业"));
+        QVERIFY(child<QCheckBox>(window, "Check1")->isChecked());
+        QVERIFY(child<QLineEdit>(window, "Text2")->isEnabled());
+        QCOMPARE(child<QLineEdit>(window, "Text2")->text(), QStringLiteral("0.00"));
+        for (const char *label : {"Label7", "Label30", "Label12", "Label28"})
+            QCOMPARE(text(window, label), QStringLiteral("0.00"));
+        QCOMPARE(window->focusWidget(), child<QLineEdit>(window, "Text1"));
+        QCOMPARE(text(window, "Label5"), longName);
+        QCOMPARE(text(window, "Panel2"), QStringLiteral("操作员：") + longName);
+        QVERIFY(text(window, "Panel1").startsWith(QStringLiteral("当前时间：")));
+        QCOMPARE(text(window, "Label3"), common::shortDate(QDate::currentDate()));
+        QCOMPARE(window->basket()->columnHeaderText(4), QStringLiteral("商品数量"));
+        QCOMPARE(child<ListView>(window, "ListView2")->columnHeaderCount(), 7);
+        auto *tree = child<QTreeWidget>(window, "TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral(" 002   零食"));
+        QCOMPARE(tree->topLevelItem(1)->child(1)->text(0), QStringLiteral("薯片"));
+        QCOMPARE(counter.state.ReaderSession.ReaderHandle(), -1);
+        QCOMPARE(counter.state.SharedConnection.leaseCount(), 1);
+
+        // Open: the same window comes forward with its number and basket.
+        counter.enter(*window, QStringLiteral("kl"));
+        const QString number = text(window, "Label9");
+        showCheckoutWindow(counter.state, true);
+        QCOMPARE(counter.state.CheckoutWindow.data(), window);
+        QCOMPARE(text(window, "Label9"), number);
+        QCOMPARE(window->basket()->listItemCount(), 1);
+
+        // Closing gives the connection back and closes the reader, opened or not.
+        counter.reader->clearTrace();
+        child<QPushButton>(window, "Command7")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!counter.state.CheckoutWindow);
+        QCOMPARE(counter.state.SharedConnection.leaseCount(), 0);
+        QCOMPARE(counter.reader->traceTexts().join(u' '), QStringLiteral("rf_reset(-1,10) rf_exit(-1)"));
+        Form1 &again = counter.open();
+        QCOMPARE(again.basket()->listItemCount(), 0);
+        QCOMPARE(text(&again, "Label7"), QStringLiteral("0.00"));
+    }
+
+    void loadFailureLeavesNoWindow()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        common::writeSetting(QStringLiteral("config"), QStringLiteral("数据库名称"), QStringLiteral("nosuchdb"));
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, showCheckoutWindow(counter.state, true));
+        QVERIFY(!counter.state.CheckoutWindow);
+        QVERIFY(!openWindow<Form1>());
+        QCOMPARE(counter.state.SharedConnection.leaseCount(), 0);
+    }
+
+    // The real plugin: created by its class identifier, its window method called as the main
+    // window calls it. Its program folder is the test's own, which has no config.ini: the load
+    // fails and the call reports it.
+    void pluginMethod()
+    {
+        platform::components::Registry registry(QStringLiteral(TILVEX_PLUGIN_DIR));
+        auto created = registry.create(QStringLiteral("{ABB67BEA-E5FA-43A9-8C95-8B37F9848B5B}"));
+        QVERIFY2(created.object, qPrintable(created.error));
+        QString error;
+        QCOMPARE(created.object->invoke(QStringLiteral("tilvex"), false, &error), false);
+        QCOMPARE(error, QString());
+        QCOMPARE(created.object->invoke(QStringLiteral("tilvex"), true, &error), false);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!openWindow<QWidget>());
+    }
+
+    void searchListsPrefixHits_data() { testsupport::addEngineRows(); }
+    void searchListsPrefixHits()
+    {
+        TILLORA_DB_FIXTURE(db);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *hits = child<ListView>(&window, "ListView2");
+        const auto names = [&] {
+            QStringList out;
+            for (int r = 0; r < hits->listItemCount(); ++r)
+                out << hits->cellText(r, 0) + u':' + hits->cellText(r, 1);
+            return out.join(u' ');
+        };
+
+        counter.type(window, QStringLiteral("可"));
+        QCOMPARE(names(), QStringLiteral("1:可乐 2:可比克"));
+        QCOMPARE(QStringList({hits->cellText(0, 2), hits->cellText(0, 3), hits->cellText(0, 4), hits->cellText(0, 5),
+                              hits->cellText(0, 6)}),
+                 QStringList({QStringLiteral("瓶"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("9"),
+                              QStringLiteral("0.9")}));
+        QCOMPARE(hits->currentItem(), hits->topLevelItem(1));  // the last hit, in blue
+        QCOMPARE(hits->topLevelItem(1)->foreground(1).color(), QColor(0, 0, 255));
+        counter.type(window, QStringLiteral("可比"));
+        QCOMPARE(names(), QStringLiteral("1:可比克"));
+        // Codes, short codes and bar codes; ASCII letters in any case; % and _ are plain characters.
+        counter.type(window, QStringLiteral("k"));
+        QCOMPARE(names(), QStringLiteral("1:可乐 2:可比克 3:薯片"));
+        counter.type(window, QStringLiteral("Kb_"));
+        QCOMPARE(names(), QStringLiteral("1:可比克"));
+        counter.type(window, QStringLiteral("%"));
+        QCOMPARE(names(), QString());
+        counter.type(window, QStringLiteral("6903"));
+        QCOMPARE(names(), QStringLiteral("1:薯片"));
+        counter.type(window, QString());
+        QCOMPARE(hits->listItemCount(), 0);
+
+        // Enter takes the first hit, whichever is selected, and empties the box and the hits.
+        counter.enter(window, QStringLiteral("可"));
+        QCOMPARE(basketLine(window, 0), QStringList({QStringLiteral("1"), QStringLiteral("可乐"), QStringLiteral("瓶"),
+                                                     QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("9"),
+                                                     QStringLiteral("0.9")}));
+        QCOMPARE(child<QLineEdit>(&window, "Text1")->text(), QString());
+        QCOMPARE(hits->listItemCount(), 0);
+        // A text no product starts with: Enter changes nothing and the text stays.
+        counter.enter(window, QStringLiteral("zz"));
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(child<QLineEdit>(&window, "Text1")->text(), QStringLiteral("zz"));
+    }
+
+    void enteringAndPickingKeepTheTotals()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+
+        // A pick from the tree: the amount and 合计 with two decimals.
+        window.PickTreeNode(tree->topLevelItem(1)->child(0));
+        QCOMPARE(basketLine(window, 0).mid(1), QStringList({QStringLiteral("可比克"), QStringLiteral("瓶"), QStringLiteral("4.5"),
+                                                            QStringLiteral("1"), QStringLiteral("4.50"), QStringLiteral("1")}));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("4.50"));
+        // An Enter: plain text.
+        counter.enter(window, QStringLiteral("kl"));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("14.5"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("13.50"));
+        QCOMPARE(text(&window, "Label28"), QStringLiteral("1.00"));
+        QCOMPARE(window.basket()->currentItem(), window.basket()->topLevelItem(1));
+        // The same product again raises its line.
+        counter.enter(window, QStringLiteral("kl"));
+        window.PickTreeNode(tree->topLevelItem(0)->child(0));
+        QCOMPARE(window.basket()->listItemCount(), 2);
+        QCOMPARE(basketLine(window, 1).mid(4, 2), QStringList({QStringLiteral("3"), QStringLiteral("27")}));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("34.50"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("31.50"));
+        QCOMPARE(counter.state.BasketTotal, 31.5);
+        QCOMPARE(counter.state.BasketListTotal, 34.5);
+        // A category with products only shows the totals again; one without does nothing.
+        counter.enter(window, QStringLiteral("kl"));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("44.5"));
+        window.PickTreeNode(tree->topLevelItem(0));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("44.50"));
+        window.PickTreeNode(tree->topLevelItem(2));
+        QCOMPARE(window.basket()->listItemCount(), 2);
+    }
+
+    void quantityDialog()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *text1 = child<QLineEdit>(&window, "Text1");
+
+        // No line selected: F2 does nothing.
+        QTest::keyClick(text1, Qt::Key_F2);
+        QVERIFY(!openWindow<Form2>());
+
+        counter.enter(window, QStringLiteral("kl"));
+        QTest::keyClick(text1, Qt::Key_F2);
+        Form2 *dialog = openWindow<Form2>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("数量"));
+        QTest::keyClick(text1, Qt::Key_F2);
+        int dialogs = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            dialogs += qobject_cast<Form2 *>(w) && w->isVisible();
+        QCOMPARE(dialogs, 1);
+
+        // Not a number: nothing changes and the dialog stays.
+        auto *box = child<QLineEdit>(dialog, "Text1");
+        box->setText(QStringLiteral("abc"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("1"));
+
+        box->setText(QStringLiteral("3"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("3"), QStringLiteral("27")}));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("30"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("27.00"));
+        QCOMPARE(text(&window, "Label28"), QStringLiteral("3.00"));
+
+        // Decimal and negative quantities are taken as typed; a repeated entry adds 1.
+        const auto setQuantity = [&](const QString &typed) {
+            window.ShowQuantityDialog();
+            Form2 *d = openWindow<Form2>();
+            child<QLineEdit>(d, "Text1")->setText(typed);
+            d->ApplyQuantity();
+        };
+        setQuantity(QStringLiteral("2.5"));
+        counter.enter(window, QStringLiteral("kl"));
+        QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("3.5"));
+        setQuantity(QStringLiteral("-1"));
+        QCOMPARE(basketLine(window, 0).at(5), QStringLiteral("-9"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("-9.00"));
+
+        // The basket emptied while the dialog is open: 确定 changes nothing.
+        window.ShowQuantityDialog();
+        dialog = openWindow<Form2>();
+        MessageRecorder boxes(platform::ui::Yes);
+        window.ClearBasket();
+        child<QLineEdit>(dialog, "Text1")->setText(QStringLiteral("5"));
+        dialog->ApplyQuantity();
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("0.00"));
+    }
+
+    void deleteClearKeysAndChange()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *text1 = child<QLineEdit>(&window, "Text1");
+        auto *text2 = child<QLineEdit>(&window, "Text2");
+        MessageRecorder boxes;
+
+        window.DeleteLastLine();  // an empty basket: nothing
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("0.00"));
+        for (const QString &code : {QStringLiteral("kl"), QStringLiteral("kbk"), QStringLiteral("sp")})
+            counter.enter(window, code);
+        window.basket()->setCurrentItem(window.basket()->topLevelItem(0));
+
+        // Delete while typing: the last line goes, and the box loses a character as well.
+        QTest::keyClicks(text1, QStringLiteral("ab"));
+        text1->setCursorPosition(0);
+        QTest::keyClick(text1, Qt::Key_Delete);
+        QCOMPARE(text1->text(), QStringLiteral("b"));
+        QCOMPARE(window.basket()->listItemCount(), 2);
+        QCOMPARE(basketLine(window, 1).at(1), QStringLiteral("可比克"));
+        QCOMPARE(text(&window, "Label7"), QStringLiteral("14.50"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("13.50"));
+        QCOMPARE(text(&window, "Label28"), QStringLiteral("1.00"));
+
+        // 找零 follows 实收 only.
+        text2->setText(QStringLiteral("100"));
+        QCOMPARE(text(&window, "Label12"), QStringLiteral("86.50"));
+        text2->setText(QStringLiteral("10"));
+        QCOMPARE(text(&window, "Label12"), QStringLiteral("-3.50"));
+        text2->clear();
+        QCOMPARE(text(&window, "Label12"), QStringLiteral("-3.50"));
+
+        // F3: No keeps the basket, Yes empties it and zeroes the panel.
+        boxes.answerNext(platform::ui::No);
+        QTest::keyClick(text1, Qt::Key_F3);
+        QCOMPARE(boxes.last().text, QStringLiteral("你真的要清空当前购物车？"));
+        QCOMPARE(boxes.last().style, int(platform::ui::YesNo));
+        QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
+        QCOMPARE(window.basket()->listItemCount(), 2);
+        boxes.answerNext(platform::ui::Yes);
+        QTest::keyClick(text1, Qt::Key_F3);
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        for (const char *label : {"Label7", "Label30", "Label12", "Label28"})
+            QCOMPARE(text(&window, label), QStringLiteral("0.00"));
+        QCOMPARE(text2->text(), QStringLiteral("0.00"));
+        QCOMPARE(counter.state.BasketTotal, 0.0);
+
+        // F5 brings the focus back to the entry box.
+        text2->setFocus();
+        QTest::keyClick(text2, Qt::Key_F5);
+        QCOMPARE(window.focusWidget(), text1);
+    }
+
+    void paymentChoice()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *cash = child<QCheckBox>(&window, "Check1");
+        auto *bank = child<QCheckBox>(&window, "Check2");
+        auto *card = child<QCheckBox>(&window, "Check3");
+        auto *tendered = child<QLineEdit>(&window, "Text2");
+        card->click();
+        QVERIFY(card->isChecked() && !cash->isChecked() && !bank->isChecked());
+        QVERIFY(!tendered->isEnabled());
+        QCOMPARE(window.payment(), Payment::MemberCard);
+        card->click();
+        QCOMPARE(window.payment(), Payment::None);
+        QVERIFY(!tendered->isEnabled());
+        bank->click();
+        QVERIFY(tendered->isEnabled());
+        QCOMPARE(window.payment(), Payment::BankCard);
+    }
+
+    void cashCheckout_data() { testsupport::addEngineRows(); }
+    void cashCheckout()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        addStock(c, QStringLiteral("可乐"), 10, 9);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("购物篮现在是空的！"));
+        QCOMPARE(boxes.last().style, int(platform::ui::Information));
+        QCOMPARE(counter.slips.count(), 0);
+
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("sp"));
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("50"));
+        // No payment ticked: nothing at all.
+        child<QCheckBox>(&window, "Check1")->click();
+        boxes.clear();
+        window.Checkout();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+        child<QCheckBox>(&window, "Check1")->click();
+
+        const QString number = text(&window, "Label9");
+        child<QPushButton>(&window, "Command2")->click();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '现金'"), {number}), 2);
+        auto header = c.query(QStringLiteral("SELECT 日期, 合计, 应收, 实收, 找零, 折扣, 操作员 FROM yyrbb WHERE 单号 = ?"), {number});
+        QCOMPARE(header.recordCount(), 1);
+        QCOMPARE(header.value(QStringLiteral("日期")).toString(), common::isoDate(QDate::currentDate()));
+        QCOMPARE(header.value(QStringLiteral("合计")).toDouble(), 27.0);
+        QCOMPARE(header.value(QStringLiteral("应收")).toDouble(), 25.0);
+        QCOMPARE(header.value(QStringLiteral("实收")).toDouble(), 50.0);
+        QCOMPARE(header.value(QStringLiteral("找零")).toDouble(), 25.0);
+        QCOMPARE(header.value(QStringLiteral("操作员")).toString(), QStringLiteral("张三"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 8.0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + c.dialect().tableName(common::currentYearLabel())
+                              + QStringLiteral(" WHERE 单号 = ?"), {number}), 2);
+
+        // One receipt on the printer of [dyj], then an empty basket and the next number.
+        QCOMPARE(counter.slips.count(), 1);
+        QCOMPARE(counter.slips.indexes, QList<int>({0}));
+        const QStringList printed = Slips::texts(counter.slips.last());
+        QCOMPARE(printed.first(), QStringLiteral("好又多超市"));
+        QVERIFY(printed.contains(number));
+        QVERIFY(printed.contains(QStringLiteral("3 件")));
+        QVERIFY(printed.contains(QStringLiteral("现金")));
+        QCOMPARE(printed.last(), QStringLiteral("欢迎光临，谢谢惠顾！"));
+        QCOMPARE(child<QLineEdit>(&window, "Text10")->text(), QStringLiteral("欢迎光临，谢谢惠顾！"));
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        for (const char *label : {"Label7", "Label30", "Label12", "Label28"})
+            QCOMPARE(text(&window, label), QStringLiteral("0.00"));
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("0.00"));
+        QVERIFY(text(&window, "Label9") != number);
+        QVERIFY(!counter.state.SettlementDone);
+
+        // The next sale, by bank card, under its own number.
+        counter.enter(window, QStringLiteral("kbk"));
+        child<QCheckBox>(&window, "Check2")->click();
+        const QString second = text(&window, "Label9");
+        window.Checkout();
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '银行卡'"), {second}), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(DISTINCT 单号) FROM yyrbb")), 2);
+        QVERIFY(Slips::texts(counter.slips.last()).contains(QStringLiteral("银行卡")));
+    }
+
+    void tenderedAmountMustBeANumber()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("kl"));
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("十元"));
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("实收金额必须是数字，请重新输入！"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
+        QCOMPARE(window.basket()->listItemCount(), 1);
+    }
+
+    void memberCardWithDefaultPassword_data() { testsupport::addEngineRows(); }
+    void memberCardWithDefaultPassword()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 12);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kl"));  // 3 × 10 × 0.9 = 27
+        window.PickTreeNode(child<QTreeWidget>(&window, "TreeView1")->topLevelItem(1)->child(0));  // 4.50
+
+        // With cash chosen, 读卡 does nothing.
+        counter.reader->clearTrace();
+        child<QPushButton>(&window, "Command8")->click();
+        QCOMPARE(counter.reader->trace().size(), 0);
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("0.00"));
+
+        child<QCheckBox>(&window, "Check3")->click();
+        child<QPushButton>(&window, "Command8")->click();
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(counter.state.CardAccepted);
+        QVERIFY(!openWindow<Form4>());
+        QVERIFY(counter.state.ReaderSession.ReaderHandle() >= 0);  // stays open
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("31.50"));
+        QCOMPARE(text(&window, "Label18"), QStringLiteral("00020141231123  "));
+        QCOMPARE(text(&window, "Label20"), QStringLiteral("31"));
+        QCOMPARE(text(&window, "Label22"), QStringLiteral("12"));
+        QCOMPARE(text(&window, "Label26"), QStringLiteral("100元"));
+        QCOMPARE(window.MemberName, QStringLiteral("李四"));
+
+        const QString number = text(&window, "Label9");
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 68.5);
+        QCOMPARE(value(c, QStringLiteral("SELECT 积分 FROM mebrin")).toLongLong(), 43);
+        auto spent = c.query(QStringLiteral("SELECT 金额, 现金, 卡余额, 姓名 FROM xfjr WHERE 单号 = ?"), {number});
+        QCOMPARE(spent.value(QStringLiteral("金额")).toDouble(), 31.5);
+        QCOMPARE(spent.value(QStringLiteral("卡余额")).toDouble(), 68.5);
+        QCOMPARE(spent.value(QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM crkn")), 0);  // no movement rows for a card sale
+        QCOMPARE(text(&window, "Label24"), QStringLiteral("31.50元"));
+        QCOMPARE(text(&window, "Label34"), QStringLiteral("0元"));
+        QCOMPARE(text(&window, "Label26"), QStringLiteral("68.5元"));
+        QCOMPARE(text(&window, "Label22"), QStringLiteral("43"));  // as the receipt read it back
+
+        // The receipt's member block, each amount with its unit once.
+        const QStringList printed = Slips::texts(counter.slips.last());
+        const qsizetype at = printed.indexOf(QStringLiteral("会员卡号："));
+        QVERIFY(at > 0);
+        QCOMPARE(printed.mid(at, 12), QStringList({QStringLiteral("会员卡号："), QStringLiteral("00020141231123  "),
+                                                   QStringLiteral("本次积分："), QStringLiteral("31"),
+                                                   QStringLiteral("可用积分："), QStringLiteral("43"),
+                                                   QStringLiteral("卡消费："), QStringLiteral("31.50元"),
+                                                   QStringLiteral("现金消费："), QStringLiteral("0元"),
+                                                   QStringLiteral("卡余额："), QStringLiteral("68.5元")}));
+        QVERIFY(printed.contains(QStringLiteral("会员卡")));
+
+        // The card served one sale: the next card sale needs a new read.
+        counter.enter(window, QStringLiteral("sp"));
+        boxes.clear();
+        window.Checkout();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
+        QCOMPARE(text(&window, "Label18"), QStringLiteral("00020141231123  "));
+    }
+
+    void memberWithOwnPassword()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("2014123112345"), QStringLiteral("王五"), common::password::hash(QStringLiteral("8888")), 20, 0);
+        addMember(c, QStringLiteral("2014123154321"), QStringLiteral("赵六"), QStringLiteral("529"), 500, 0);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kbk"));  // 31.50
+        child<QCheckBox>(&window, "Check3")->click();
+
+        // A default-password card first, then the card with a password: not accepted until it is given.
+        counter.reader->presentCard(memberCard(QStringLiteral("2014123154321")));
+        window.ReadCard();
+        QVERIFY(counter.state.CardAccepted);
+        counter.reader->presentCard(memberCard(QStringLiteral("2014123112345"), 0x55667788));
+        window.ReadCard();
+        QVERIFY(!counter.state.CardAccepted);
+        QCOMPARE(counter.state.ReaderSession.ReaderHandle(), -1);  // closed before the dialog
+        Form4 *dialog = openWindow<Form4>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("密码验证"));
+        QCOMPARE(child<QLineEdit>(dialog, "Text1")->echoMode(), QLineEdit::Password);
+
+        // 取消: still not accepted, and a checkout does nothing.
+        child<QPushButton>(dialog, "Command2")->click();
+        boxes.clear();
+        window.Checkout();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+
+        // Twice wrong, then right.
+        window.ReadCard();
+        dialog = openWindow<Form4>();
+        auto *password = child<QLineEdit>(dialog, "Text1");
+        for (const QString &typed : {QStringLiteral("529"), QStringLiteral("888")}) {
+            password->setText(typed);
+            dialog->CheckPassword();
+            QCOMPARE(boxes.last().text, QStringLiteral("密码错误，请重新输入！"));
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!counter.state.CardAccepted);
+        }
+        QCOMPARE(text(&window, "Label18"), QStringLiteral("0002014123154321"));  // still the first card's
+        password->setText(QStringLiteral("8888"));
+        dialog->CheckPassword();
+        QVERIFY(counter.state.CardAccepted);
+        QVERIFY(!openWindow<Form4>());
+        QCOMPARE(text(&window, "Label18"), QStringLiteral("0002014123112345"));
+        QCOMPARE(text(&window, "Label26"), QStringLiteral("20元"));
+
+        // The balance is short: the card pays all it holds, the rest is due in cash.
+        boxes.clear();
+        window.Checkout();
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.calls().at(0).text, QStringLiteral("卡内余额不足，还需要付现金11.5元"));
+        QCOMPARE(boxes.calls().at(1).text, QStringLiteral("结账成功！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin WHERE 卡号 = '2014123112345'")).toDouble(), 0.0);
+        QCOMPARE(value(c, QStringLiteral("SELECT 积分 FROM mebrin WHERE 卡号 = '2014123112345'")).toLongLong(), 31);
+        auto spent = c.query(QStringLiteral("SELECT 金额, 现金, 卡余额 FROM xfjr"));
+        QCOMPARE(spent.value(QStringLiteral("金额")).toDouble(), 20.0);
+        QCOMPARE(spent.value(QStringLiteral("现金")).toDouble(), 11.5);
+        QCOMPARE(spent.value(QStringLiteral("卡余额")).toDouble(), 0.0);
+        QCOMPARE(text(&window, "Label24"), QStringLiteral("20元"));
+        QCOMPARE(text(&window, "Label34"), QStringLiteral("11.5元"));
+        QCOMPARE(text(&window, "Label26"), QStringLiteral("0元"));
+    }
+
+    // Lines added after the card read are charged, and the card pays what it was charged.
+    void cardPaysTheAmountDueAtCheckout()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        child<QCheckBox>(&window, "Check3")->click();
+        window.ReadCard();
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("7.00"));
+        counter.enter(window, QStringLiteral("kbk"));
+        window.Checkout();
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 88.5);
+        QCOMPARE(value(c, QStringLiteral("SELECT 金额 FROM xfjr")).toDouble(), 11.5);
+        QCOMPARE(value(c, QStringLiteral("SELECT 实收 FROM yyrbb")).toDouble(), 11.5);
+        QCOMPARE(value(c, QStringLiteral("SELECT 找零 FROM yyrbb")).toDouble(), 0.0);
+    }
+
+    void cardReadsThatFail()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        auto &c = db.connection();
+        addGoods(c);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        child<QCheckBox>(&window, "Check3")->click();
+
+        // No card identifier yet: no key, the reader is not touched.
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        window.ReadCard();
+        QCOMPARE(boxes.last().text, QStringLiteral("读卡失败！"));
+        QCOMPARE(counter.reader->trace().size(), 0);
+        // No card on the reader: the amount tendered is the amount due all the same.
+        setCardIdentifier(c);
+        counter.reader->removeCard();
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("1"));
+        window.ReadCard();
+        QCOMPARE(boxes.last().text, QStringLiteral("读卡失败！"));
+        QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("7.00"));
+        QVERIFY(counter.state.ReaderSession.ReaderHandle() >= 0);
+        // A card whose member is gone (reported lost).
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        window.ReadCard();
+        QCOMPARE(boxes.last().text, QStringLiteral("没有找到此会员卡的会员资料，此卡可能已经挂失！"));
+        QVERIFY(!counter.state.CardAccepted);
+        QCOMPARE(child<QLineEdit>(&window, "Text11")->text(), QStringLiteral("00020141231123  "));
+    }
+
+    // The sale is written before the receipt prints: a printer that fails loses nothing of it.
+    void printFailureKeepsTheSale()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        counter.state.ReceiptSurface = [](int) -> platform::printer::PrinterSurface * { return nullptr; };
+        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("-1"));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        window.Checkout();
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(boxes.calls().at(0).text.startsWith(QStringLiteral("小票没有打印：")));
+        QVERIFY(boxes.calls().at(0).text.endsWith(QStringLiteral("本次销售已经保存。")));
+        QCOMPARE(boxes.calls().at(0).style, int(platform::ui::Exclamation));
+        QCOMPARE(boxes.calls().at(1).text, QStringLiteral("结账成功！"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
+        QCOMPARE(window.basket()->listItemCount(), 0);
+    }
+
+    void cashDrawerTicket()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        counter.enter(window, QStringLiteral("sp"));
+        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_F4);
+        child<QPushButton>(&window, "Command3")->click();
+        QCOMPARE(counter.slips.count(), 2);
+        const QStringList ticket = Slips::texts(counter.slips.at(0));
+        QCOMPARE(ticket.size(), 1);
+        QVERIFY(ticket.first().endsWith(QStringLiteral(" 开钱箱 ")));
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+    }
+
+    void receiptSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<int>("printers");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("indexAfter");
+        QTest::addColumn<QString>("greetingAfter");
+        const QString own = QStringLiteral("多谢光临");
+        const QString standard = QStringLiteral("欢迎光临，谢谢惠顾！");
+        QTest::newRow("second of three") << QStringLiteral("1") << own << 3 << 1 << QStringLiteral("1") << own;
+        QTest::newRow("nothing chosen") << QStringLiteral("-1") << own << 3 << -1 << QStringLiteral("-1") << own;
+        QTest::newRow("past the list") << QStringLiteral("3") << own << 3 << -1 << QStringLiteral("0") << own;
+        QTest::newRow("no number") << QStringLiteral("abc") << own << 3 << -1 << QStringLiteral("0") << own;
+        QTest::newRow("no printer") << QStringLiteral("0") << own << 0 << -1 << QStringLiteral("0") << own;
+        QTest::newRow("first opening") << QString() << QString() << 2 << -1 << QStringLiteral("0") << standard;
+    }
+    void receiptSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, greeting);
+        QFETCH(int, printers);
+        QFETCH(int, selected);
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        if (!stored.isEmpty())
+            common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), stored);
+        else
+            common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QString());
+        common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), greeting);
+        counter.state.PrinterList = [printers] {
+            QStringList names;
+            for (int i = 0; i < printers; ++i)
+                names << QStringLiteral("Receipt%1").arg(i);
+            return names;
+        };
+        Form1 &window = counter.open();
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        QVERIFY(settings);
+        QCOMPARE(settings->windowTitle(), QStringLiteral("前台设置"));
+        auto *combo = child<QComboBox>(settings, "Combo1");
+        QCOMPARE(combo->count(), printers);
+        if (printers > 1)
+            QCOMPARE(combo->itemText(1), QStringLiteral("2. Receipt1"));
+        QCOMPARE(combo->currentIndex(), selected);
+        if (selected < 0)
+            QCOMPARE(combo->currentText(), QStringLiteral("请选择收银打印机"));
+        QTEST(common::readSetting(QStringLiteral("dyj"), QStringLiteral("dyj")), "indexAfter");
+        QTEST(common::readSetting(QStringLiteral("why"), QStringLiteral("why")), "greetingAfter");
+        QTEST(window.receiptPrinterIndex(), "indexAfter");
+        QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), greeting);  // as read
+
+        // 取消 writes nothing; 确定 writes both and hands the printer to the checkout.
+        combo->setCurrentIndex(printers - 1);
+        child<QPushButton>(settings, "Command2")->click();
+        QTEST(window.receiptPrinterIndex(), "indexAfter");
+        child<QPushButton>(&window, "Command1")->click();
+        settings = openWindow<ctsz>();
+        child<QComboBox>(settings, "Combo1")->setCurrentIndex(printers - 1);
+        child<QLineEdit>(settings, "Text2")->setText(QStringLiteral("慢走"));
+        child<QPushButton>(settings, "Command1")->click();
+        QVERIFY(!openWindow<ctsz>());
+        QCOMPARE(common::readSetting(QStringLiteral("dyj"), QStringLiteral("dyj")), QString::number(printers - 1));
+        QCOMPARE(common::readSetting(QStringLiteral("why"), QStringLiteral("why")), QStringLiteral("慢走"));
+        QCOMPARE(window.receiptPrinterIndex(), QString::number(printers - 1));
+    }
+};
+
+QTEST_MAIN(TestCheckoutWindow)
+#include "test_checkout_window.moc"
