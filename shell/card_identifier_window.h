@@ -3,7 +3,7 @@
 // row of bz, from which the member cards' key is built. Not topmost.
 #include <QWidget>
 
-#include "shell/connection_lease.h"
+#include "platform/db/connection_lease.h"
 
 class QLineEdit;
 class QPushButton;
@@ -30,7 +30,7 @@ private:
     void loadIdentifier();
 
     Module1 &state_;
-    ConnectionLease lease_;
+    platform::db::ConnectionLease lease_;
     qint64 rowId_ = 0;
     bool hasRow_ = false;
     QLineEdit *Text1_;

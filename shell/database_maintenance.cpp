@@ -10,7 +10,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
-#include "shell/connection_lease.h"
+#include "platform/db/connection_lease.h"
 #include "shell/database_error.h"
 #include "shell/program_state.h"
 
@@ -158,7 +158,7 @@ void ClearAllData(QWidget *mainWindow, Module1 &state, const common::ServerSetti
         != ui::Yes)
         return;
     try {
-        ConnectionLease lease(state.SharedConnection, common::connectionTarget(config));
+        platform::db::ConnectionLease lease(state.SharedConnection, common::connectionTarget(config));
         clearAllTables(state.SharedConnection.connection());
     } catch (const db::Error &error) {
         showDatabaseError(error, mainWindow);

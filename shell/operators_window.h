@@ -3,7 +3,7 @@
 // nothing is written before 保存. Topmost while open.
 #include <QWidget>
 
-#include "shell/connection_lease.h"
+#include "platform/db/connection_lease.h"
 
 class QComboBox;
 class QLineEdit;
@@ -45,7 +45,7 @@ private:
     void startEditing(Mode mode);
 
     Module1 &state_;
-    ConnectionLease lease_;
+    platform::db::ConnectionLease lease_;
     Mode OperatorEditMode_ = Mode::None;
     qint64 SelectedOperatorId_ = 0;
     qint64 stagedDeleteId_ = 0;  // the operator the user agreed to delete

@@ -9,6 +9,8 @@ namespace platform::db {
 class ConnectionLease {
 public:
     explicit ConnectionLease(SharedConnection &connection) : connection_(connection) {}
+    // Taken at once; throws Error, and then nothing is held.
+    ConnectionLease(SharedConnection &connection, const Target &target) : connection_(connection) { take(target); }
     ~ConnectionLease() { release(); }
     ConnectionLease(const ConnectionLease &) = delete;
     ConnectionLease &operator=(const ConnectionLease &) = delete;
