@@ -26,7 +26,7 @@ using platform::ui::messageBox;
 namespace ui = platform::ui;
 
 
-Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(mainWindow)
+Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, mainWindow)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("商品分类"));
@@ -78,38 +78,16 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     connect(Command5_, &QPushButton::clicked, this, &QWidget::close);
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { SelectCategoryNode(item); });
 
-    // Load step. A failure leaves no lease behind and the main window enabled.
+    // Load step; a failure gives back what it took (the hold).
     ui::setTopmost(this, true);
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-    leased_ = true;
-    try {
-        if (mainWindow_)
-            mainWindow_->setEnabled(false);
-        lastCode_ = fillTree(); // read once: a save does not refresh the proposal
-    } catch (...) {
-        if (mainWindow_)
-            mainWindow_->setEnabled(true);
-        state_.SharedConnection.close();
-        leased_ = false;
-        throw;
-    }
+    hold_.take();
+    lastCode_ = fillTree(); // read once: a save does not refresh the proposal
     setEditing(false, false);
-}
-
-Form6::~Form6()
-{
-    if (leased_)
-        state_.SharedConnection.close();
 }
 
 void Form6::closeEvent(QCloseEvent *event)
 {
-    if (mainWindow_)
-        mainWindow_->setEnabled(true);
-    if (leased_) {
-        state_.SharedConnection.close();
-        leased_ = false;
-    }
+    hold_.release();
     event->accept();
 }
 

@@ -2,6 +2,8 @@
 // 商品分类 (Form6): the product categories. The main window stays disabled while it is open.
 #include <QWidget>
 
+#include "goods/goods_window_support.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +21,6 @@ public:
 
     // Loads the window: topmost, connection opened, main window disabled, tree filled.
     Form6(Module1 &state, QWidget *mainWindow);
-    ~Form6() override;
 
     Mode mode() const { return mode_; }
     qint64 selectedId() const { return selectedId_; }
@@ -40,8 +41,7 @@ private:
     bool saveRow(bool adding);
 
     Module1 &state_;
-    QWidget *mainWindow_;
-    bool leased_ = false;
+    GoodsWindowHold hold_;
     Mode mode_ = Mode::None;
     qint64 selectedId_ = 0;
     qint64 confirmedDeleteId_ = 0;  // the category the user agreed to delete

@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include "common/config_settings.h"
 #include "platform/db/error.h"
+#include "shell/program_state.h"
 #include "platform/ui/message_box.h"
 
 namespace tillora {
@@ -44,6 +46,28 @@ QFrame *yellowFrame(const QString &name, QWidget *parent)
     palette.setColor(QPalette::Window, QColor(255, 255, 192));
     frame->setPalette(palette);
     return frame;
+}
+
+GoodsWindowHold::GoodsWindowHold(Module1 &state, QWidget *mainWindow)
+    : lease_(state.SharedConnection), mainWindow_(mainWindow)
+{
+}
+
+void GoodsWindowHold::take()
+{
+    lease_.take(common::connectionTarget(common::readServerSettings()));
+    if (mainWindow_) {
+        mainWindow_->setEnabled(false);
+        disabled_ = true;
+    }
+}
+
+void GoodsWindowHold::release()
+{
+    if (disabled_ && mainWindow_)
+        mainWindow_->setEnabled(true);
+    disabled_ = false;
+    lease_.release();
 }
 
 void setEditButtons(std::initializer_list<QWidget *> commands, QWidget *save, bool editing)

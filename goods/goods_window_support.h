@@ -2,7 +2,10 @@
 // What the category and product windows share: their message title, the save-error text, and
 // the button states of their edit modes.
 #include <QString>
+#include <QPointer>
 #include <initializer_list>
+
+#include "platform/db/connection_lease.h"
 
 class QFrame;
 class QPushButton;
@@ -13,6 +16,8 @@ class Error;
 }
 
 namespace tillora {
+
+class Module1;
 
 inline const QString kGoodsTitle = QStringLiteral("QuenloTillora");
 
@@ -26,6 +31,25 @@ void showSaveFailure(const platform::db::Error &error, const QString &duplicateM
 // The controls both windows are built from: a captioned picture button and the light-yellow frame.
 QPushButton *pictureButton(const QString &name, const QString &caption, QWidget *parent);
 QFrame *yellowFrame(const QString &name, QWidget *parent);
+
+// What a goods window holds while it is open: its lease of the program's connection, taken
+// from config.ini, and the main window kept disabled. Given back once, when the window closes
+// or at the latest when it is destroyed, so a load step that throws gives it back too.
+class GoodsWindowHold {
+public:
+    GoodsWindowHold(Module1 &state, QWidget *mainWindow);
+    ~GoodsWindowHold() { release(); }
+    GoodsWindowHold(const GoodsWindowHold &) = delete;
+    GoodsWindowHold &operator=(const GoodsWindowHold &) = delete;
+
+    void take(); // throws platform::db::Error, and then holds nothing
+    void release();
+
+private:
+    platform::db::ConnectionLease lease_;
+    QPointer<QWidget> mainWindow_;
+    bool disabled_ = false;
+};
 
 // Idle: the command buttons enabled and 保存 disabled; editing: the other way round.
 void setEditButtons(std::initializer_list<QWidget *> commands, QWidget *save, bool editing);

@@ -54,7 +54,7 @@ QLabel *caption(const QString &text, bool starred, QWidget *parent)
 
 } // namespace
 
-Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(mainWindow)
+Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, mainWindow)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("商品资料"));
@@ -125,22 +125,14 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ShowCategoryProducts(item); });
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { SelectProductLine(item); });
 
-    // Load step. A failure leaves no lease behind and the main window enabled.
+    // Load step; a failure gives back what it took (the hold).
     ui::setTopmost(this, true);
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-    leased_ = true;
-    try {
-        if (mainWindow_)
-            mainWindow_->setEnabled(false);
-        auto rows = state_.SharedConnection.query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
-        for (; !rows.eof(); rows.moveNext()) {
-            auto *node = new QTreeWidgetItem(TreeView1_, {categoryNodeText(rows.value(QStringLiteral("flbm")).toString(),
-                                                                           rows.value(QStringLiteral("flmc")).toString())});
-            node->setData(0, Qt::UserRole, rows.value(QStringLiteral("id")));
-        }
-    } catch (...) {
-        releaseConnection();
-        throw;
+    hold_.take();
+    auto rows = state_.SharedConnection.query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
+    for (; !rows.eof(); rows.moveNext()) {
+        auto *node = new QTreeWidgetItem(TreeView1_, {categoryNodeText(rows.value(QStringLiteral("flbm")).toString(),
+                                                                       rows.value(QStringLiteral("flmc")).toString())});
+        node->setData(0, Qt::UserRole, rows.value(QStringLiteral("id")));
     }
     const double w = ListView1_->widthTwips();
     const std::pair<const char *, int> columns[] = {
@@ -153,25 +145,9 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(m
     setEditing(false, false);
 }
 
-Form7::~Form7()
-{
-    if (leased_)
-        state_.SharedConnection.close();
-}
-
-void Form7::releaseConnection()
-{
-    if (mainWindow_)
-        mainWindow_->setEnabled(true);
-    if (leased_) {
-        state_.SharedConnection.close();
-        leased_ = false;
-    }
-}
-
 void Form7::closeEvent(QCloseEvent *event)
 {
-    releaseConnection();
+    hold_.release();
     event->accept();
 }
 

@@ -3,6 +3,8 @@
 // The main window stays disabled while it is open.
 #include <QWidget>
 
+#include "goods/goods_window_support.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,6 @@ public:
     enum class Mode { None, Add, Modify, Delete };
 
     Form7(Module1 &state, QWidget *mainWindow);
-    ~Form7() override;
 
     Mode mode() const { return mode_; }
     qint64 selectedId() const { return selectedId_; }
@@ -48,11 +49,9 @@ private:
     void clearBoxes();
     // The add and modify saves; false when the window must stay as it is.
     bool saveRow(bool adding);
-    void releaseConnection();
 
     Module1 &state_;
-    QWidget *mainWindow_;
-    bool leased_ = false;
+    GoodsWindowHold hold_;
     Mode mode_ = Mode::None;
     qint64 selectedId_ = 0;
     qint64 confirmedDeleteId_ = 0;  // the product the user agreed to delete

@@ -52,55 +52,41 @@ QFont blackFace()
 
 double businessNameLeft(qsizetype characters) { return 4920 - (characters * 300.0 / 2 - 300); }
 
-Form8::Form8(Module1 &state, QWidget *mainWindow) : state_(state), mainWindow_(mainWindow)
+Form8::Form8(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, mainWindow)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("商品入库"));
     buildControls();
 
-    // Load step. A failure leaves no lease behind and the main window enabled.
+    // Load step; a failure gives back what it took (the hold).
     ui::PaintToolbarBackground(Picture1_, Toolbar1_);
     ui::setTopmost(this, true);
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-    leased_ = true;
-    try {
-        if (mainWindow_)
-            mainWindow_->setEnabled(false);
-        EditMode = Browsing;
-        layout()->activate();
-        placePopup();
-        addStockInColumns(ListView1_, productPopupCaptions());
-        addStockInColumns(ListView2_, {QStringLiteral("序号"), QStringLiteral("供应商"), QStringLiteral("日期"),
-                                       QStringLiteral("单号"), QStringLiteral("商品名称"), QStringLiteral("类别"),
-                                       QStringLiteral("规格"), QStringLiteral("品牌"), QStringLiteral("单位"),
-                                       QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
-                                       QStringLiteral("经办人")});
-        DTPicker1_->setDate(QDate::currentDate());
-        DTPicker3_->setDate(QDate::currentDate());
+    hold_.take();
+    EditMode = Browsing;
+    layout()->activate();
+    placePopup();
+    addStockInColumns(ListView1_, productPopupCaptions());
+    addStockInColumns(ListView2_, {QStringLiteral("序号"), QStringLiteral("供应商"), QStringLiteral("日期"),
+                                   QStringLiteral("单号"), QStringLiteral("商品名称"), QStringLiteral("类别"),
+                                   QStringLiteral("规格"), QStringLiteral("品牌"), QStringLiteral("单位"),
+                                   QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
+                                   QStringLiteral("经办人")});
+    DTPicker1_->setDate(QDate::currentDate());
+    DTPicker3_->setDate(QDate::currentDate());
 
-        QLabel *name = Label_[14];
-        name->setText(common::readSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称")));
-        name->adjustSize();
-        // Names too long to centre start at the left edge.
-        name->move(int(qMax(0.0, businessNameLeft(name->text().size())) / kTwipsPerPixel), name->y());
+    QLabel *name = Label_[14];
+    name->setText(common::readSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称")));
+    name->adjustSize();
+    // Names too long to centre start at the left edge.
+    name->move(int(qMax(0.0, businessNameLeft(name->text().size())) / kTwipsPerPixel), name->y());
 
-        listOpenNotes();
-        Combo1_->clear();
-        auto suppliers = state_.SharedConnection.query(QStringLiteral("SELECT 名称 FROM gys ORDER BY id"));
-        for (; !suppliers.eof(); suppliers.moveNext())
-            Combo1_->addItem(suppliers.value(0).toString());
-        if (Combo1_->count() > 0)
-            Combo1_->setCurrentIndex(0);
-    } catch (...) {
-        releaseConnection();
-        throw;
-    }
-}
-
-Form8::~Form8()
-{
-    if (leased_)
-        state_.SharedConnection.close();
+    listOpenNotes();
+    Combo1_->clear();
+    auto suppliers = state_.SharedConnection.query(QStringLiteral("SELECT 名称 FROM gys ORDER BY id"));
+    for (; !suppliers.eof(); suppliers.moveNext())
+        Combo1_->addItem(suppliers.value(0).toString());
+    if (Combo1_->count() > 0)
+        Combo1_->setCurrentIndex(0);
 }
 
 void Form8::buildControls()
@@ -252,20 +238,10 @@ void Form8::resizeEvent(QResizeEvent *event)
     placePopup();
 }
 
-void Form8::releaseConnection()
-{
-    if (mainWindow_)
-        mainWindow_->setEnabled(true);
-    if (leased_) {
-        state_.SharedConnection.close();
-        leased_ = false;
-    }
-}
-
 void Form8::CloseStockInWindow()
 {
     SelectedNoteId = 0;
-    releaseConnection();
+    hold_.release();
 }
 
 void Form8::closeEvent(QCloseEvent *event)

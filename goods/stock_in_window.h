@@ -3,6 +3,7 @@
 // as vouchers. The main window stays disabled while it is open.
 #include <QWidget>
 
+#include "goods/goods_window_support.h"
 #include "print/voucher.h"
 
 class QAction;
@@ -42,7 +43,6 @@ public:
     // Loads the window: topmost, connection opened, main window disabled, open notes and
     // suppliers listed. A load that fails leaves no lease and the main window enabled.
     Form8(Module1 &state, QWidget *mainWindow);
-    ~Form8() override;
 
     qint16 editMode() const { return EditMode; }
     qint64 selectedNoteId() const { return SelectedNoteId; }
@@ -83,11 +83,9 @@ private:
     // The note from the fields, trimmed; Error 13 for a number field that holds no number.
     StockInNote noteFromFields() const;
     void afterSave();
-    void releaseConnection();
 
     Module1 &state_;
-    QWidget *mainWindow_;
-    bool leased_ = false;
+    GoodsWindowHold hold_;
 
     qint16 EditMode = Browsing;
     int SelectedRow = 0;

@@ -8,6 +8,9 @@
 
 #include "goods/categories_window.h"
 #include "goods/products_window.h"
+#include "goods/stock_in_window.h"
+#include "common/config_settings.h"
+#include "common/program_folder.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "platform/printer/recording_surface.h"
@@ -268,6 +271,27 @@ private Q_SLOTS:
         QVERIFY(main.isEnabled());
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    void aFailedLoadGivesEverythingBack()
+    {
+        testsupport::TempProgramFolder folder;
+        common::setProgramFolder(folder.path());
+        common::writeSetting(QStringLiteral("config"), QStringLiteral("服务器"), QStringLiteral("(local)"));
+        // A database without the tables: the connection opens, the first query fails.
+        common::writeSetting(QStringLiteral("config"), QStringLiteral("数据库名称"), QStringLiteral("empty"));
+        {
+            platform::db::Connection empty;
+            empty.open(common::connectionTarget(common::readServerSettings()), platform::db::Connection::Create::IfMissing);
+        }
+        Module1 state(folder.path());
+        QWidget mainWindow;
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, Form6(state, &mainWindow));
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, Form7(state, &mainWindow));
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, Form8(state, &mainWindow));
+        QVERIFY(mainWindow.isEnabled());
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+        common::setProgramFolder({});
     }
 
     void printedListCarriesItsHeadline()
