@@ -26,7 +26,8 @@
 #include "common/movement_tables.h"
 #include "common/number_text.h"
 #include "frontdesk/basket.h"
-#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_controls.h"
+#include "frontdesk/checkout_messages.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/password_dialog.h"
 #include "frontdesk/quantity_dialog.h"
@@ -549,7 +550,6 @@ bool Form1::prepareCardCharge(CheckoutSale &sale, std::optional<CardCharge> &cha
         return false;
     }
     MemberBalanceBefore = member->balance;
-    state_.CardBalanceAfter = member->balance - sale.due;
     if (!plan.covered)
         tell(QStringLiteral("卡内余额不足，还需要付现金") + numberText(plan.cashDue) + u'元', this);
     // The card pays what is due now, also when lines came into the basket after the card read.

@@ -3,12 +3,14 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/member_password.h"
-#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_controls.h"
+#include "frontdesk/checkout_messages.h"
 #include "frontdesk/checkout_window.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/member_card.h"

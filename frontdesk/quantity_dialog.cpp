@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "frontdesk/basket.h"
-#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_controls.h"
 #include "frontdesk/checkout_window.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"

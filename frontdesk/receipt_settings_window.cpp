@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
-#include "frontdesk/checkout_support.h"
+#include "frontdesk/checkout_controls.h"
 #include "frontdesk/checkout_window.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/receipt_printing.h"

@@ -119,10 +119,7 @@ void ReportWindow::load()
     state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
     leased_ = true;
     try {
-        const QDate today = QDate::currentDate();
-        showRows(rowsInRange(state_.SharedConnection.connection(), design_.table, fields(),
-                             design_.monthAtLoad ? monthRange(today) : daysRange(today, today)),
-                 Listing::Load);
+        listDefaultPeriod();
     } catch (...) {
         state_.SharedConnection.close();
         leased_ = false;
@@ -155,10 +152,11 @@ void ReportWindow::showRows(platform::db::Recordset rows, Listing listing)
     listRows(rows, listing);
 }
 
-void ReportWindow::listToday()
+void ReportWindow::listDefaultPeriod()
 {
     const QDate today = QDate::currentDate();
-    showRows(rowsInRange(state_.SharedConnection.connection(), design_.table, fields(), daysRange(today, today)),
+    showRows(rowsInRange(state_.SharedConnection.connection(), design_.table, fields(),
+                         design_.monthAtLoad ? monthRange(today) : daysRange(today, today)),
              Listing::Load);
 }
 
@@ -202,7 +200,7 @@ void ReportWindow::ListNumber()
     try {
         // A text that is no whole number finds nothing.
         auto rows = common::rowsWithNumber(state_.SharedConnection.connection(), design_.table, fields(),
-                                   design_.numberColumn, Text6_->text());
+                                           design_.numberColumn, Text6_->text());
         showRows(rows ? std::move(*rows) : platform::db::Recordset(), Listing::Query);
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);

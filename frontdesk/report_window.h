@@ -11,7 +11,6 @@
 #include "platform/ui/list_window.h"
 
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -75,8 +74,8 @@ protected:
     // The load step: topmost, toolbar texture, columns, a lease of the library's connection
     // and the default period listed. A failure gives the lease back and is thrown.
     void load();
-    // Empties the list and lists today's rows.
-    void listToday();
+    // Empties the list and lists the default period (this month or today), as the load does.
+    void listDefaultPeriod();
     // Adds one line per row, numbered from 1; a window adds its own rows after them.
     virtual void listRows(platform::db::Recordset &rows, Listing listing);
     // A toolbar key of the window's own.

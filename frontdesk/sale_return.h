@@ -4,7 +4,6 @@
 // put back onto the member's card.
 #include <QDate>
 #include <QString>
-#include <optional>
 
 namespace platform::db {
 class Connection;

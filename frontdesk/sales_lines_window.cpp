@@ -121,7 +121,7 @@ void Form7::ReturnSaleLine()
 
     // Every 退货 ends on today's lines with nothing picked.
     try {
-        listToday();
+        listDefaultPeriod();
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
     }

@@ -40,7 +40,7 @@ std::optional<qint64> wholeNumber(const QString &text)
 
 } // namespace
 
-Form5::Form5(LibraryState &state) : state_(state)
+Form5::Form5(LibraryState &state) : state_(state), lease_(state.SharedConnection)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("礼品管理"));
@@ -71,8 +71,7 @@ Form5::Form5(LibraryState &state) : state_(state)
     setBoxesEnabled(false);
 
     // Load step.
-    lease_ = loadListWindow(state_, Picture1_, Toolbar1_);
-    layout->activate();  // the columns are sized from the list as the window lays it out
+    loadListWindow(state_, lease_, Picture1_, Toolbar1_);
     addGiftColumns(ListView1_);
     fillGiftList(ListView1_, state_.SharedConnection);
 }
@@ -81,8 +80,7 @@ Form5::~Form5() = default;
 
 void Form5::closeEvent(QCloseEvent *event)
 {
-    if (lease_)
-        lease_->release();
+    lease_.release();
     event->accept();
 }
 

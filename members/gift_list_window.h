@@ -2,7 +2,8 @@
 // 礼品管理 (Form5): the gifts members take for points, with their stock and price; add, change and
 // delete, each carried out by 保存. Reached from the points window only.
 #include <QWidget>
-#include <memory>
+
+#include "platform/db/connection_lease.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,6 @@ class ListView;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 class Form5 : public QWidget {
@@ -54,7 +54,7 @@ private:
     bool numbersValid();
 
     LibraryState &state_;
-    std::unique_ptr<ConnectionLease> lease_;
+    platform::db::ConnectionLease lease_;
     qint16 editMode_ = Resting;
     int selectedRow_ = 0;
     qint64 selectedGiftId_ = 0;

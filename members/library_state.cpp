@@ -10,20 +10,7 @@ LibraryState &LibraryState::instance()
     return state;
 }
 
-ConnectionLease::ConnectionLease(LibraryState &state) : state_(state)
-{
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-}
-
-ConnectionLease::~ConnectionLease() { release(); }
-
-void ConnectionLease::release()
-{
-    if (!held_)
-        return;
-    held_ = false;
-    state_.SharedConnection.close();
-}
+platform::db::Target configuredTarget() { return common::connectionTarget(common::readServerSettings()); }
 
 QString readOperatorName()
 {

@@ -45,19 +45,8 @@ public:
     QPointer<Form5> GiftList;        // 礼品管理
 };
 
-// A window's share of the library's connection, taken from config.ini when the window loads.
-class ConnectionLease {
-public:
-    explicit ConnectionLease(LibraryState &state);  // throws platform::db::Error
-    ~ConnectionLease();
-    ConnectionLease(const ConnectionLease &) = delete;
-    ConnectionLease &operator=(const ConnectionLease &) = delete;
-    void release();
-
-private:
-    LibraryState &state_;
-    bool held_ = true;
-};
+// Where config.ini's [config] values point: every window's load takes its lease with them.
+platform::db::Target configuredTarget();
 
 // [dqcz] 操作员 of config.ini, the operator who logged in last (30 bytes).
 QString readOperatorName();

@@ -32,7 +32,7 @@ namespace {
 void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Information, kTitle, parent); }
 }
 
-Form3::Form3(LibraryState &state) : state_(state)
+Form3::Form3(LibraryState &state) : state_(state), lease_(state.SharedConnection)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("密码验证"));
@@ -64,7 +64,7 @@ Form3::Form3(LibraryState &state) : state_(state)
 
     // Load step: runs once; a hidden dialog shown again keeps its state.
     ui::setTopmost(this, true);
-    lease_ = std::make_unique<ConnectionLease>(state_);
+    lease_.take(configuredTarget());
 }
 
 Form3::~Form3() = default;
@@ -75,8 +75,7 @@ void Form3::closeEvent(QCloseEvent *event)
     if (state_.MemberRecords && !(state_.TopUp && state_.TopUp->isVisible()))
         state_.MemberRecords->setEnabled(true);
     state_.ReaderSession.CloseReader();
-    if (lease_)
-        lease_->release();
+    lease_.release();
     event->accept();
 }
 

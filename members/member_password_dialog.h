@@ -3,14 +3,14 @@
 // opens the top-up window or shows the member in the points window, as PasswordPurpose says.
 // Modeless and topmost; 取消 only hides it.
 #include <QWidget>
-#include <memory>
+
+#include "platform/db/connection_lease.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 class Form3 : public QWidget {
@@ -29,7 +29,7 @@ private:
     void hideDialog();
 
     LibraryState &state_;
-    std::unique_ptr<ConnectionLease> lease_;
+    platform::db::ConnectionLease lease_;
     QLineEdit *Text1_;
     QPushButton *Command1_, *Command2_;
 };

@@ -52,7 +52,8 @@ void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Inf
 
 } // namespace
 
-Form1::Form1(LibraryState &state) : state_(state), issueReadBuffer_(common::emptyCardBuffer())
+Form1::Form1(LibraryState &state)
+    : state_(state), lease_(state.SharedConnection), issueReadBuffer_(common::emptyCardBuffer())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("会员管理"));
@@ -90,12 +91,11 @@ Form1::Form1(LibraryState &state) : state_(state), issueReadBuffer_(common::empt
 
     // Load step. A reader another window of the library holds open stays known to the session.
     state_.ReaderSession.ForgetHandle();
-    lease_ = loadListWindow(state_, Picture1_, Toolbar1_);
-    layout->activate();  // the columns are sized from the list as the window lays it out
-    const double width = ListView1_->widthTwips();
-    ListView1_->addColumnHeader(QStringLiteral("序号"), width / 20);
+    loadListWindow(state_, lease_, Picture1_, Toolbar1_);
+    QList<ListColumn> columns = {{QStringLiteral("序号"), 1.0 / 20, ListView::lvwColumnLeft}};
     for (const char16_t *title : {u"日期", u"姓名", u"会员卡号", u"身份证号码", u"联系地址", u"联系电话", u"卡内余额", u"会员积分"})
-        ListView1_->addColumnHeader(QString::fromUtf16(title), width / 10, ListView::lvwColumnCenter);
+        columns.append({QString::fromUtf16(title), 1.0 / 10, ListView::lvwColumnCenter});
+    addListColumns(ListView1_, columns);
     fillList();
 }
 
@@ -104,8 +104,7 @@ Form1::~Form1() = default;
 void Form1::closeEvent(QCloseEvent *event)
 {
     state_.ReaderSession.CloseReader();
-    if (lease_)
-        lease_->release();
+    lease_.release();
     event->accept();
 }
 

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
-#include <memory>
+
+#include "platform/db/connection_lease.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,6 @@ class ListView;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 class Form1 : public QWidget {
@@ -58,7 +58,7 @@ private:
     void startTopUp();
 
     LibraryState &state_;
-    std::unique_ptr<ConnectionLease> lease_;
+    platform::db::ConnectionLease lease_;
     qint16 editMode_ = Resting;
     int selectedRow_ = 0;  // 序号 of the line picked last; the list may hold more than 32767 lines
     bool passwordTyped_ = false;

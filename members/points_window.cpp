@@ -40,7 +40,7 @@ void note(const QString &text, QWidget *parent) { ui::messageBox(text, ui::OKOnl
 
 } // namespace
 
-Form4::Form4(LibraryState &state) : state_(state), boxes_(this, QStringLiteral("积分："))
+Form4::Form4(LibraryState &state) : state_(state), lease_(state.SharedConnection), boxes_(this, QStringLiteral("积分："))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("积分管理"));
@@ -62,8 +62,7 @@ Form4::Form4(LibraryState &state) : state_(state), boxes_(this, QStringLiteral("
     // Load step. A reader another window of the library holds open stays known to the session.
     state_.PasswordPurpose = LibraryState::NoPurpose;
     state_.ReaderSession.ForgetHandle();
-    lease_ = loadListWindow(state_, Picture1_, Toolbar1_);
-    layout->activate();  // the columns are sized from the list as the window lays it out
+    loadListWindow(state_, lease_, Picture1_, Toolbar1_);
     addGiftColumns(ListView1_);
     fillGiftList(ListView1_, state_.SharedConnection);
 }
@@ -73,8 +72,7 @@ Form4::~Form4() = default;
 void Form4::closeEvent(QCloseEvent *event)
 {
     state_.ReaderSession.CloseReader();
-    if (lease_)
-        lease_->release();
+    lease_.release();
     event->accept();
 }
 

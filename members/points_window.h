@@ -3,7 +3,8 @@
 // the list, corrects points by hand, and opens the gift list window (hiding itself meanwhile).
 #include <QString>
 #include <QWidget>
-#include <memory>
+
+#include "platform/db/connection_lease.h"
 
 #include "members/window_support.h"
 
@@ -19,7 +20,6 @@ class ListView;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 class Form4 : public QWidget {
@@ -46,7 +46,7 @@ private:
     void openGiftList();
 
     LibraryState &state_;
-    std::unique_ptr<ConnectionLease> lease_;
+    platform::db::ConnectionLease lease_;
     QString memberPasswordRead_;
 
     QToolBar *Toolbar1_;

@@ -32,7 +32,7 @@ namespace {
 void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Information, kTitle, parent); }
 }
 
-Form2::Form2(LibraryState &state) : state_(state), boxes_(this, QStringLiteral("余额："))
+Form2::Form2(LibraryState &state) : state_(state), lease_(state.SharedConnection), boxes_(this, QStringLiteral("余额："))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("会员卡充值"));
@@ -65,7 +65,7 @@ Form2::Form2(LibraryState &state) : state_(state), boxes_(this, QStringLiteral("
     // Load step.
     state_.PasswordPurpose = LibraryState::NoPurpose;
     ui::setTopmost(this, true);
-    lease_ = std::make_unique<ConnectionLease>(state_);
+    lease_.take(configuredTarget());
     readCard();
     // No member, no top-up: nothing can be written for a card that was not read.
     Command1_->setEnabled(memberLoaded_);
@@ -105,8 +105,7 @@ void Form2::closeEvent(QCloseEvent *event)
     if (state_.MemberRecords)
         state_.MemberRecords->setEnabled(true);
     state_.ReaderSession.CloseReader();
-    if (lease_)
-        lease_->release();
+    lease_.release();
     event->accept();
 }
 

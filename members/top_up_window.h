@@ -2,7 +2,8 @@
 // 会员卡充值 (Form2): puts money on the card that lies on the reader when the window opens and logs
 // each top-up in hyjl. Topmost; the member records window stays disabled while it is on screen.
 #include <QWidget>
-#include <memory>
+
+#include "platform/db/connection_lease.h"
 
 #include "members/window_support.h"
 
@@ -11,7 +12,6 @@ class QPushButton;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 class Form2 : public QWidget {
@@ -34,7 +34,7 @@ private:
     void readCard();
 
     LibraryState &state_;
-    std::unique_ptr<ConnectionLease> lease_;
+    platform::db::ConnectionLease lease_;
     double topUpBalance_ = 0;
     bool memberLoaded_ = false;
 

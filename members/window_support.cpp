@@ -1,6 +1,7 @@
 #include "members/window_support.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 
 #include "members/library_state.h"
 #include "members/member_data.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/error.h"
 #include "platform/db/shared_connection.h"
 #include "platform/ui/list_view.h"
@@ -22,6 +24,28 @@ namespace mebrin {
 
 using platform::ui::ListView;
 using platform::ui::TwipsPerPixel;
+
+namespace {
+
+// Runs once, when the watched widget is first shown, then goes.
+class FirstShowFilter : public QObject {
+public:
+    FirstShowFilter(QObject *parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            run_();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+} // namespace
 
 void setWindowButtons(QWidget *window, bool minimise)
 {
@@ -124,11 +148,11 @@ ListView *listIn(QWidget *frame)
     return list;
 }
 
-std::unique_ptr<ConnectionLease> loadListWindow(LibraryState &state, QLabel *picture, QToolBar *toolbar)
+void loadListWindow(LibraryState &state, platform::db::ConnectionLease &lease, QLabel *picture, QToolBar *toolbar)
 {
     platform::ui::PaintToolbarBackground(picture, toolbar);
     state.OperatorName = readOperatorName();
-    return std::make_unique<ConnectionLease>(state);
+    lease.take(configuredTarget());
 }
 
 MemberBoxes::MemberBoxes(QWidget *parent, const QString &lastCaption)
@@ -154,13 +178,28 @@ void MemberBoxes::fill(const QString &cardText, const platform::db::Recordset &m
     Text4->setText(fieldText(member.value(lastField)));
 }
 
+void addListColumns(ListView *list, const QList<ListColumn> &columns)
+{
+    const auto widths = [list, columns](bool add) {
+        const double width = list->widthTwips();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (add)
+                list->addColumnHeader(columns[c].title, width * columns[c].share, columns[c].alignment);
+            else
+                list->setColumnHeaderWidth(c, width * columns[c].share);
+        }
+    };
+    widths(true);
+    // Before the window is shown its list has no width of its own yet.
+    list->installEventFilter(new FirstShowFilter(list, [widths] { widths(false); }));
+}
+
 void addGiftColumns(ListView *list)
 {
-    const double width = list->widthTwips();
-    list->addColumnHeader(QStringLiteral("序号"), width / 15);
-    list->addColumnHeader(QStringLiteral("名称"), width / 5, ListView::lvwColumnCenter);
-    list->addColumnHeader(QStringLiteral("积分"), width / 10, ListView::lvwColumnCenter);
-    list->addColumnHeader(QStringLiteral("数量"), width / 7, ListView::lvwColumnCenter);
+    addListColumns(list, {{QStringLiteral("序号"), 1.0 / 15, ListView::lvwColumnLeft},
+                          {QStringLiteral("名称"), 1.0 / 5, ListView::lvwColumnCenter},
+                          {QStringLiteral("积分"), 1.0 / 10, ListView::lvwColumnCenter},
+                          {QStringLiteral("数量"), 1.0 / 7, ListView::lvwColumnCenter}});
 }
 
 void fillGiftList(ListView *list, platform::db::SharedConnection &connection)

@@ -3,9 +3,9 @@
 // with its texture picture, the member boxes of the top-up and points windows, the gift list,
 // and the report of a database failure.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -16,6 +16,7 @@ class QToolBar;
 class QWidget;
 
 namespace platform::db {
+class ConnectionLease;
 class Error;
 class Recordset;
 class SharedConnection;
@@ -26,7 +27,6 @@ class ListView;
 
 namespace mebrin {
 
-class ConnectionLease;
 class LibraryState;
 
 // Close box always; no maximise button; a minimise button only where asked.
@@ -52,7 +52,7 @@ QLineEdit *labelledBox(QFrame *frame, int row, int column, const QString &labelN
 platform::ui::ListView *listIn(QWidget *frame);
 
 // The load steps the list windows share: the toolbar texture, the operator, the connection lease.
-std::unique_ptr<ConnectionLease> loadListWindow(LibraryState &state, QLabel *picture, QToolBar *toolbar);
+void loadListWindow(LibraryState &state, platform::db::ConnectionLease &lease, QLabel *picture, QToolBar *toolbar);
 
 // The member boxes of the top-up and points windows in Frame1, two columns; the last box holds
 // the balance or the points, as lastCaption says.
@@ -65,6 +65,15 @@ struct MemberBoxes {
     QGridLayout *grid;  // three rows of label and box pairs; windows add theirs below
     QLineEdit *Text5, *Text1, *Text3, *Text6, *Text2, *Text4;
 };
+
+// Column headers whose widths are shares of the list's width: set now, and again from the width
+// the window lays the list out with when it first shows.
+struct ListColumn {
+    QString title;
+    double share;
+    int alignment;
+};
+void addListColumns(platform::ui::ListView *list, const QList<ListColumn> &columns);
 
 // The gift list of the points and gift list windows: 序号, 名称, 积分, 数量; each line keeps its
 // gift's id.
