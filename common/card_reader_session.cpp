@@ -1,5 +1,7 @@
 #include "common/card_reader_session.h"
 
+#include "platform/db/connection.h"
+
 #include <algorithm>
 
 #include "common/config_settings.h"
@@ -61,6 +63,14 @@ QString cardKeyFillerSetting()
 QString transportKeySetting()
 {
     return settingOr(QStringLiteral("transport_key"), QString::fromLatin1(kFactoryTransportKeyHex));
+}
+
+std::optional<QString> readCardIdentifier(platform::db::Connection &db)
+{
+    auto bz = db.query(QStringLiteral("SELECT 标识 FROM bz ORDER BY ID"));
+    if (bz.eof())
+        return std::nullopt;
+    return bz.value(0).toString();
 }
 
 std::optional<QByteArray> BuildCardKey(const std::optional<QString> &identifier)

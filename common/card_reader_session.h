@@ -12,6 +12,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace common {
 
 inline constexpr int kCardSector = 5;
@@ -30,6 +34,8 @@ QString transportKeySetting();
 // The installation's card key from 标识 of the first row of bz (none when bz has no row): one byte
 // of one or two hex digits, then the filler. None when either of them is malformed.
 std::optional<QByteArray> BuildCardKey(const std::optional<QString> &identifier);
+// 标识 of the first row of bz as the table holds it now; nothing when it has no row.
+std::optional<QString> readCardIdentifier(platform::db::Connection &db);
 
 // "000" and the card number, filled with blanks or cut to 16 single-byte characters.
 QByteArray CardNumberBlock(const QString &cardNumber);

@@ -15,6 +15,11 @@ bool writeSetting(const QString &section, const QString &key, const QString &val
     return platform::profile::write(configIniPath(), section, key, value);
 }
 
+QString readOperatorName()
+{
+    return readSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), kConfigValueBytes);
+}
+
 ServerSettings readServerSettings(int maxBytes)
 {
     const QString section = QStringLiteral("config");

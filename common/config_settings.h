@@ -14,6 +14,9 @@ inline constexpr int kLongValueBytes = 255;
 QString readSetting(const QString &section, const QString &key, int maxBytes = kLongValueBytes);
 bool writeSetting(const QString &section, const QString &key, const QString &value);
 
+// [dqcz] 操作员: the operator who logged in last, where the libraries take the name from.
+QString readOperatorName();
+
 // The four [config] values, cut at maxBytes and trimmed of blanks.
 struct ServerSettings {
     QString server;

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,7 +66,8 @@ double shownNumber(const QString &text) { return common::parseNumber(text).value
 
 } // namespace
 
-Form1::Form1(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), state_(state)
+Form1::Form1(LibraryState &state, QWidget *parent)
+    : QWidget(parent, Qt::Window), state_(state), lease_(state.SharedConnection)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("前台营业"));
@@ -87,24 +87,18 @@ Form1::Form1(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window)
     state_.BasketListTotal = 0;
     businessDate_ = now.date();
     Label3_->setText(common::shortDate(businessDate_));
-    Text7_->setText(readOperatorName());
+    Text7_->setText(common::readOperatorName());
     Text8_->setText(common::readSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), common::kConfigValueBytes));
     Text9_->setText(common::readSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), common::kConfigValueBytes));
     state_.OperatorName = Text7_->text();
     Label5_->setText(Text7_->text());
     operatorPanel_->setText(QStringLiteral("操作员：") + Text7_->text());
 
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-    leased_ = true;
-    try {
-        setBasketColumns(*ListView1_);
-        setBasketColumns(*ListView2_);
-        fillCategoryTree();
-    } catch (...) {
-        state_.SharedConnection.close();
-        leased_ = false;
-        throw;
-    }
+    // A failure from here on gives the lease back as the window is unwound.
+    lease_.take(common::connectionTarget(common::readServerSettings()));
+    setBasketColumns(*ListView1_);
+    setBasketColumns(*ListView2_);
+    fillCategoryTree();
     Text1_->setFocus();
     ShowClock();
     Timer1_->start();
@@ -112,11 +106,7 @@ Form1::Form1(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window)
     state_.CheckoutWindow = this;
 }
 
-Form1::~Form1()
-{
-    if (leased_)
-        state_.SharedConnection.close();
-}
+Form1::~Form1() = default;
 
 void Form1::buildControls()
 {
@@ -282,10 +272,7 @@ void Form1::fillCategoryTree()
 void Form1::closeEvent(QCloseEvent *event)
 {
     Timer1_->stop();
-    if (leased_) {
-        state_.SharedConnection.close();
-        leased_ = false;
-    }
+    lease_.release();
     state_.ReaderSession.CloseReader();
     if (state_.CheckoutWindow == this)
         state_.CheckoutWindow = nullptr;
@@ -453,7 +440,7 @@ void Form1::ReadCard()
     Text2_->setText(Label30_->text());
     platform::db::Connection &db = state_.SharedConnection.connection();
     try {
-        const common::CardRead read = state_.ReaderSession.ReadMemberCard(cardIdentifier(db));
+        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(db));
         if (read.status != 0) {
             tell(QStringLiteral("读卡失败！"), this);
             return;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "frontdesk/settlement.h"
+#include "platform/db/connection_lease.h"
 
 class QCheckBox;
 class QLabel;
@@ -92,7 +93,7 @@ private:
     QString nextSaleNumber(const QString &used) const;
 
     LibraryState &state_;
-    bool leased_ = false;
+    platform::db::ConnectionLease lease_;
     QDate businessDate_;
     QPointer<Form2> quantityDialog_;
     QPointer<Form4> passwordDialog_;

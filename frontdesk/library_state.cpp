@@ -3,6 +3,7 @@
 #include <QPrinter>
 
 #include "common/config_settings.h"
+#include "common/library_instance.h"
 #include "platform/printer/qprinter_surface.h"
 #include "print/print_job.h"
 
@@ -11,11 +12,7 @@ namespace tilvex {
 LibraryState::LibraryState() = default;
 LibraryState::~LibraryState() = default;
 
-LibraryState &LibraryState::instance()
-{
-    static LibraryState state;
-    return state;
-}
+LibraryState &LibraryState::instance() { return common::libraryInstance<LibraryState>(); }
 
 tillora::PrintJob &LibraryState::printJob()
 {
@@ -32,11 +29,6 @@ QPrinter &LibraryState::CurrentPrinter()
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
-}
-
-QString readOperatorName()
-{
-    return common::readSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), common::kConfigValueBytes);
 }
 
 } // namespace tilvex

@@ -73,7 +73,5 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
-// [dqcz] 操作员 of config.ini, the operator who logged in last (30 bytes).
-QString readOperatorName();
 
 } // namespace tilvex

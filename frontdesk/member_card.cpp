@@ -18,14 +18,6 @@ QString rightTrimmed(const QString &text)
 
 } // namespace
 
-std::optional<QString> cardIdentifier(platform::db::Connection &db)
-{
-    auto bz = db.query(QStringLiteral("SELECT 标识 FROM bz ORDER BY ID"));
-    if (bz.eof())
-        return std::nullopt;
-    return bz.value(0).toString();
-}
-
 QString memberCardNumber(const QString &cardBlock)
 {
     return rightTrimmed(common::CardNumberFromBlock(cardBlock.toLatin1()));

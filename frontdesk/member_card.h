@@ -10,8 +10,6 @@ class Connection;
 
 namespace tilvex {
 
-// 标识 of the first row of bz; none when bz has no row.
-std::optional<QString> cardIdentifier(platform::db::Connection &db);
 
 struct CardMember {
     QString cardNumber;

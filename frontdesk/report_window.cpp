@@ -11,6 +11,7 @@
 
 #include "common/config_settings.h"
 #include "common/number_text.h"
+#include "frontdesk/checkout_controls.h"
 #include "frontdesk/checkout_messages.h"
 #include "frontdesk/library_state.h"
 #include "platform/db/error.h"
@@ -42,7 +43,7 @@ double storedNumber(const QVariant &value)
 }
 
 ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *parent)
-    : QWidget(parent, Qt::Window), state_(state), design_(std::move(design))
+    : QWidget(parent, Qt::Window), state_(state), design_(std::move(design)), lease_(state.SharedConnection)
 {
     setObjectName(design_.name);
     setWindowTitle(design_.caption);
@@ -53,13 +54,10 @@ ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *pa
     layout->addWidget(toolbar_.Toolbar1);
 
     auto *query = new QHBoxLayout;
-    auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    auto *image = namedLabel("Image1", QString(), this);
     image->setPixmap(ui::toolbarTexture().scaled(24, 24));
     query->addWidget(image);
-    auto *dateCaption = new QLabel(design_.dateCaption, this);
-    dateCaption->setObjectName(QStringLiteral("Label15"));
-    query->addWidget(dateCaption);
+    query->addWidget(namedLabel("Label15", design_.dateCaption, this));
     const auto datePicker = [this](const char *name) {
         auto *picker = new QDateEdit(this);
         picker->setObjectName(QString::fromLatin1(name));
@@ -69,23 +67,16 @@ ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *pa
     };
     DTPicker2_ = datePicker("DTPicker2");
     query->addWidget(DTPicker2_);
-    auto *to = new QLabel(QStringLiteral("至"), this);
-    to->setObjectName(QStringLiteral("Label16"));
-    query->addWidget(to);
+    query->addWidget(namedLabel("Label16", QStringLiteral("至"), this));
     DTPicker3_ = datePicker("DTPicker3");
     query->addWidget(DTPicker3_);
-    Command1_ = new QPushButton(QStringLiteral("查询"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_ = namedButton("Command1", QStringLiteral("查询"), this);
     query->addWidget(Command1_);
     query->addSpacing(24);
-    auto *numberCaption = new QLabel(design_.numberCaption, this);
-    numberCaption->setObjectName(QStringLiteral("Label17"));
-    query->addWidget(numberCaption);
-    Text6_ = new QLineEdit(this);
-    Text6_->setObjectName(QStringLiteral("Text6"));
+    query->addWidget(namedLabel("Label17", design_.numberCaption, this));
+    Text6_ = namedBox("Text6", this);
     query->addWidget(Text6_);
-    Command2_ = new QPushButton(QStringLiteral("查询"), this);
-    Command2_->setObjectName(QStringLiteral("Command2"));
+    Command2_ = namedButton("Command2", QStringLiteral("查询"), this);
     query->addWidget(Command2_);
     query->addStretch();
     layout->addLayout(query);
@@ -99,12 +90,6 @@ ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *pa
     connect(Command2_, &QPushButton::clicked, this, &ReportWindow::ListNumber);
 }
 
-ReportWindow::~ReportWindow()
-{
-    if (leased_)
-        state_.SharedConnection.close();
-}
-
 void ReportWindow::load()
 {
     DTPicker2_->setDate(QDate::currentDate());
@@ -116,24 +101,14 @@ void ReportWindow::load()
         ListView1_->addColumnHeader(column.header, width / column.widthDivisor,
                                     column.field.isEmpty() ? ui::ListView::lvwColumnLeft : ui::ListView::lvwColumnCenter);
 
-    state_.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-    leased_ = true;
-    try {
-        listDefaultPeriod();
-    } catch (...) {
-        state_.SharedConnection.close();
-        leased_ = false;
-        throw;
-    }
+    lease_.take(common::connectionTarget(common::readServerSettings()));
+    listDefaultPeriod();
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)
 {
     // The connection stays open while another window of the library holds a lease on it.
-    if (leased_) {
-        state_.SharedConnection.close();
-        leased_ = false;
-    }
+    lease_.release();
     event->accept();
 }
 

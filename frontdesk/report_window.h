@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/period_listing.h"
+#include "platform/db/connection_lease.h"
 #include "platform/ui/list_window.h"
 
 class QDateEdit;
@@ -55,8 +56,6 @@ struct ReportDesign {
 class ReportWindow : public QWidget {
     Q_OBJECT
 public:
-    ~ReportWindow() override;
-
     // Command1: the rows dated from DTPicker2 through DTPicker3.
     void ListDateRange();
     // Command2: the rows whose number is the one in Text6; nothing at all when Text6 is empty.
@@ -72,7 +71,7 @@ protected:
     ReportWindow(LibraryState &state, ReportDesign design, QWidget *parent);
 
     // The load step: topmost, toolbar texture, columns, a lease of the library's connection
-    // and the default period listed. A failure gives the lease back and is thrown.
+    // and the default period listed. A failure is thrown; the lease goes with the window.
     void load();
     // Empties the list and lists the default period (this month or today), as the load does.
     void listDefaultPeriod();
@@ -91,7 +90,7 @@ private:
     void showRows(platform::db::Recordset rows, Listing listing);
     QStringList fields() const;
 
-    bool leased_ = false;
+    platform::db::ConnectionLease lease_;
     QDateEdit *DTPicker2_ = nullptr;
     QDateEdit *DTPicker3_ = nullptr;
     QLineEdit *Text6_ = nullptr;

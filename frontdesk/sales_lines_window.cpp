@@ -7,6 +7,7 @@
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
 #include "common/date_labels.h"
+#include "frontdesk/checkout_controls.h"
 #include "frontdesk/checkout_messages.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/member_card.h"
@@ -57,8 +58,7 @@ ReportDesign design()
 
 QLineEdit *hiddenBox(const char *name, QWidget *parent)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    QLineEdit *box = namedBox(name, parent);
     box->hide();
     return box;
 }
@@ -77,7 +77,7 @@ Form7::Form7(LibraryState &state, QWidget *parent)
     ReturnDone_ = false;
     // The first card read of a return opens the reader again.
     state_.ReaderSession.ForgetHandle();
-    Text9_->setText(readOperatorName());
+    Text9_->setText(common::readOperatorName());
     state_.OperatorName = Text9_->text();
     load();
 }
@@ -137,7 +137,7 @@ bool Form7::readReturnCard(QString &cardBlock, QString &cardNumber)
     tell(QStringLiteral("请正确放置你的会员卡！"), this);
     std::optional<QString> identifier;
     try {
-        identifier = cardIdentifier(state_.SharedConnection.connection());
+        identifier = common::readCardIdentifier(state_.SharedConnection.connection());
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this, kNothingReturned);
         return false;

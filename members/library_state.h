@@ -48,7 +48,4 @@ public:
 // Where config.ini's [config] values point: every window's load takes its lease with them.
 platform::db::Target configuredTarget();
 
-// [dqcz] 操作员 of config.ini, the operator who logged in last (30 bytes).
-QString readOperatorName();
-
 } // namespace mebrin

@@ -3,7 +3,6 @@
 
 #include "common/card_reader_session.h"
 #include "common/date_labels.h"
-#include "common/number_text.h"
 #include "platform/db/dialect.h"
 #include "platform/db/shared_connection.h"
 
@@ -28,14 +27,6 @@ std::optional<QString> cardNumberOfText(const QString &boxText)
     return number;
 }
 
-std::optional<QString> readCardIdentifier(platform::db::SharedConnection &connection)
-{
-    const platform::db::Recordset rows = connection.query(QStringLiteral("SELECT 标识 FROM bz ORDER BY ID"));
-    if (rows.eof())
-        return std::nullopt;
-    return rows.value(0).toString();
-}
-
 std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
                                                   const std::optional<QString> &cardNumber)
 {
@@ -48,15 +39,6 @@ std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection
     if (row.eof())
         return std::nullopt;
     return row;
-}
-
-QString fieldText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return common::numberText(value.toDouble());
-    return value.toString();
 }
 
 QString proposedCardNumber(const QDateTime &at)

@@ -30,16 +30,11 @@ inline std::optional<QString> cardNumberOf(const QByteArray &block) { return car
 // The text of a card block as the card box shows it: 16 characters.
 inline QString blockText(const QByteArray &block) { return QString::fromLatin1(block); }
 
-// 标识 of the first row of bz; none when bz has no row.
-std::optional<QString> readCardIdentifier(platform::db::SharedConnection &connection);
 
 // The member of a card number with 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分; none when
 // no member has it.
 std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
                                                   const std::optional<QString> &cardNumber);
-
-// A value as the windows show it: numbers in plain decimal text, NULL as an empty text.
-QString fieldText(const QVariant &value);
 
 // A new member's number: the moment's DateTimeSerial, of which a card keeps 13 characters; the
 // last 13 keep the time of day whole.

@@ -90,7 +90,7 @@ void Form3::CancelPassword() { hideDialog(); }
 void Form3::ConfirmPassword()
 {
     try {
-        const common::CardRead read = state_.ReaderSession.ReadMemberCard(readCardIdentifier(state_.SharedConnection));
+        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
         const auto member = findMember(state_.SharedConnection, cardNumberOf(read.block));
         if (!member) {
             inform(kCardReadFailed, this);

@@ -1,5 +1,6 @@
 // 会员管理: nothing is written before 保存. A toolbar command that fails stops where it failed and
 // shows nothing; the card commands report their own outcomes.
+#include "common/period_listing.h"
 #include "members/member_records_window.h"
 
 #include <QCloseEvent>
@@ -117,7 +118,7 @@ void Form1::fillList()
     for (int number = 1; !rows.eof(); rows.moveNext(), ++number) {
         QStringList cells;
         for (const char16_t *field : {u"日期", u"姓名", u"卡号", u"身份证号", u"联系地址", u"联系电话", u"余额", u"积分"})
-            cells.append(fieldText(rows.value(QString::fromUtf16(field))));
+            cells.append(common::valueText(rows.value(QString::fromUtf16(field))));
         ListView1_->addListItem(QString::number(number), cells);
     }
 }
@@ -326,21 +327,21 @@ void Form1::save()
 
 void Form1::issueCard()
 {
-    const auto identifier = readCardIdentifier(state_.SharedConnection);
+    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
     common::IssueCard(state_.ReaderSession, identifier, Text5_->text(), issueReadBuffer_,
                       [this](common::CardOutcome outcome) { inform(common::cardOutcomeMessage(outcome), this); });
 }
 
 void Form1::initialiseCard()
 {
-    const auto identifier = readCardIdentifier(state_.SharedConnection);
+    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
     common::InitialiseCard(state_.ReaderSession, identifier,
                            [this](common::CardOutcome outcome) { inform(common::cardOutcomeMessage(outcome), this); });
 }
 
 void Form1::startTopUp()
 {
-    const auto identifier = readCardIdentifier(state_.SharedConnection);
+    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
     const common::CardRead read = state_.ReaderSession.ReadMemberCard(identifier);
     if (!read.keyBuilt)
         return;

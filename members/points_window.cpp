@@ -1,5 +1,6 @@
 // 积分管理: an exchange lowers the member's points and the gift's stock in the database itself, each
 // only while enough is left, and logs the redemption; the three writes go together or not at all.
+#include "common/period_listing.h"
 #include "members/points_window.h"
 
 #include <QCloseEvent>
@@ -105,7 +106,7 @@ void Form4::ShowMember(const QString &cardText, const platform::db::Recordset &m
 
 void Form4::readCard()
 {
-    const common::CardRead read = state_.ReaderSession.ReadMemberCard(readCardIdentifier(state_.SharedConnection));
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
     const auto member = findMember(state_.SharedConnection, cardNumberOf(read.block));
     if (!member) {
         ui::messageBox(kCardReadFailed, ui::Information, kTitle, this);
@@ -172,8 +173,8 @@ void Form4::exchangePoints()
     const QVariant stockLeft = connection.query(QStringLiteral("SELECT 数量 FROM lpgl WHERE id = ?"), {giftId}).value(0);
     transaction.commit();
 
-    boxes_.Text4->setText(fieldText(pointsLeft));
-    line->setText(GiftStock, fieldText(stockLeft));
+    boxes_.Text4->setText(common::valueText(pointsLeft));
+    line->setText(GiftStock, common::valueText(stockLeft));
     ui::messageBox(QStringLiteral("兑换成功"), ui::Information, kTitle, this);
 }
 

@@ -75,7 +75,7 @@ Form2::~Form2() = default;
 
 void Form2::readCard()
 {
-    const common::CardRead read = state_.ReaderSession.ReadMemberCard(readCardIdentifier(state_.SharedConnection));
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
     boxes_.Text5->setText(blockText(read.block));
     std::optional<platform::db::Recordset> member;
     if (read.status == 0) {

@@ -1,4 +1,7 @@
+#include "common/period_listing.h"
 #include "members/window_support.h"
+
+#include "common/config_settings.h"
 
 #include <QAction>
 #include <QEvent>
@@ -151,7 +154,7 @@ ListView *listIn(QWidget *frame)
 void loadListWindow(LibraryState &state, platform::db::ConnectionLease &lease, QLabel *picture, QToolBar *toolbar)
 {
     platform::ui::PaintToolbarBackground(picture, toolbar);
-    state.OperatorName = readOperatorName();
+    state.OperatorName = common::readOperatorName();
     lease.take(configuredTarget());
 }
 
@@ -171,11 +174,11 @@ MemberBoxes::MemberBoxes(QWidget *parent, const QString &lastCaption)
 void MemberBoxes::fill(const QString &cardText, const platform::db::Recordset &member, const QString &lastField)
 {
     Text5->setText(cardText);
-    Text1->setText(fieldText(member.value(QStringLiteral("姓名"))));
-    Text3->setText(fieldText(member.value(QStringLiteral("联系电话"))));
-    Text6->setText(fieldText(member.value(QStringLiteral("身份证号"))));
-    Text2->setText(fieldText(member.value(QStringLiteral("联系地址"))));
-    Text4->setText(fieldText(member.value(lastField)));
+    Text1->setText(common::valueText(member.value(QStringLiteral("姓名"))));
+    Text3->setText(common::valueText(member.value(QStringLiteral("联系电话"))));
+    Text6->setText(common::valueText(member.value(QStringLiteral("身份证号"))));
+    Text2->setText(common::valueText(member.value(QStringLiteral("联系地址"))));
+    Text4->setText(common::valueText(member.value(lastField)));
 }
 
 void addListColumns(ListView *list, const QList<ListColumn> &columns)
@@ -208,9 +211,9 @@ void fillGiftList(ListView *list, platform::db::SharedConnection &connection)
     list->clearListItems();
     for (int number = 1; !rows.eof(); rows.moveNext(), ++number) {
         QTreeWidgetItem *line = list->addListItem(QString::number(number),
-                                                  {fieldText(rows.value(QStringLiteral("名称"))),
-                                                   fieldText(rows.value(QStringLiteral("积分"))),
-                                                   fieldText(rows.value(QStringLiteral("数量")))});
+                                                  {common::valueText(rows.value(QStringLiteral("名称"))),
+                                                   common::valueText(rows.value(QStringLiteral("积分"))),
+                                                   common::valueText(rows.value(QStringLiteral("数量")))});
         line->setData(GiftNumber, Qt::UserRole, rows.value(QStringLiteral("id")));
     }
 }

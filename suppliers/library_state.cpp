@@ -1,22 +1,9 @@
 #include "suppliers/library_state.h"
 
-#include <QCoreApplication>
+#include "common/library_instance.h"
 
 namespace supvane {
 
-LibraryState &LibraryState::instance()
-{
-    // Ended with the application object, not with the library's static objects: by then the
-    // Qt Sql registry that lists its connection is gone.
-    static LibraryState *state = nullptr;
-    if (!state) {
-        state = new LibraryState;
-        qAddPostRoutine([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
-}
+LibraryState &LibraryState::instance() { return common::libraryInstance<LibraryState>(); }
 
 } // namespace supvane

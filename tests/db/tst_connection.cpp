@@ -198,7 +198,8 @@ void tst_Connection::leasesKeepTheConnectionForTheLastUser()
 
     shared.close();  // the last one closes
     QVERIFY(!shared.isOpen());
-    QVERIFY(db.connection().dialect().otherSessions(db.connection()).isEmpty());
+    // A closed session leaves the server's list a moment later, not at once.
+    QTRY_VERIFY_WITH_TIMEOUT(db.connection().dialect().otherSessions(db.connection()).isEmpty(), 5000);
     try {
         shared.query(QStringLiteral("SELECT count(*) FROM bz"));
         QFAIL("a closed connection ran a statement");

@@ -27,6 +27,7 @@
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/find_control.h"
 
 using namespace tilvex;
 using namespace checkouttest;
@@ -35,14 +36,7 @@ using platform::ui::ListView;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using testsupport::child;
 
 template <typename W>
 W *openWindow()

@@ -8,17 +8,11 @@
 #include "common/date_labels.h"
 #include "platform/db/connection.h"
 #include "platform/ui/list_view.h"
+#include "tests/support/find_control.h"
 
 namespace reporttest {
 
-template <typename T>
-T *child(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using testsupport::child;
 
 inline platform::ui::ListView *list(QWidget *window) { return child<platform::ui::ListView>(window, "ListView1"); }
 

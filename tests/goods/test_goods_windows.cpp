@@ -21,20 +21,14 @@
 #include "shell/window_show.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/find_control.h"
 
 using namespace tillora;
 using testsupport::MessageRecorder;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using testsupport::child;
 
 QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &name)
 {

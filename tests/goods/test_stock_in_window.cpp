@@ -21,6 +21,7 @@
 #include "shell/program_state.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/find_control.h"
 
 using namespace tillora;
 using platform::db::Connection;
@@ -29,14 +30,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-template <typename T>
-T *child(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using testsupport::child;
 
 QLineEdit *text(QWidget *window, int number) { return child<QLineEdit>(window, QStringLiteral("Text%1").arg(number)); }
 ui::ListView *notes(QWidget *window) { return child<ui::ListView>(window, QStringLiteral("ListView2")); }

@@ -9,19 +9,13 @@
 #include "platform/db/connection.h"
 #include "platform/rf/mifare_card.h"
 #include "platform/rf/simulated_reader.h"
+#include "tests/support/find_control.h"
 
 namespace testsupport {
 
 inline const QString kIdentifier = QStringLiteral("A1");
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromUtf8(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using testsupport::child;
 
 // A library state whose windows are deleted before it goes, as the library's end closes them.
 struct Library : mebrin::LibraryState {
