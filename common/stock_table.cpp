@@ -20,7 +20,7 @@ void changeStock(platform::db::Connection &db, const StockItem &item, double cha
     const qint64 inserted = db.execute(
         QStringLiteral("INSERT INTO kc (名称, 类别, 商品编码, 规格, 品牌, 单位, 单价, 数量, 金额) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (名称) DO NOTHING"),
-        {item.name, item.category, item.productCode, item.specification, item.brand, item.unit, unitPrice, change,
+        {item.name, item.category, item.productCode, item.packSize, item.brand, item.unit, unitPrice, change,
          change * unitPrice});
     if (inserted == 0)
         changeExistingStock(db, item.name, change, unitPrice);

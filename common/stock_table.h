@@ -16,7 +16,7 @@ struct StockItem {
     QString name;  // 名称: every writer finds the row by it alone
     QString category;
     QString productCode;
-    QString specification;
+    QString packSize;
     QString brand;
     QString unit;
 };

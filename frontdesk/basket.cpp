@@ -23,7 +23,7 @@ Product productOf(const platform::db::Recordset &row)
     p.name = row.value(QStringLiteral("品名")).toString();
     p.category = row.value(QStringLiteral("商品类别")).toString();
     p.code = row.value(QStringLiteral("编码")).toString();
-    p.specification = row.value(QStringLiteral("规格")).toString();
+    p.packSize = row.value(QStringLiteral("规格")).toString();
     p.brand = row.value(QStringLiteral("品牌")).toString();
     p.unit = row.value(QStringLiteral("单位")).toString();
     p.price = row.value(QStringLiteral("单价")).toDouble();

@@ -26,7 +26,7 @@ struct Product {
     QString name;  // 品名
     QString category;
     QString code;
-    QString specification;
+    QString packSize;
     QString brand;
     QString unit;
     double price = 0;  // 单价, the list price

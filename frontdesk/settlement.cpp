@@ -69,7 +69,7 @@ void bookLineStock(platform::db::Connection &db, const CheckoutSale &sale, const
     if (product) {
         item.category = product->category;
         item.productCode = product->code;
-        item.specification = product->specification;
+        item.packSize = product->packSize;
         item.brand = product->brand;
     }
     common::changeStock(db, item, -line.quantity, line.price);

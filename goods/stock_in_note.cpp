@@ -44,7 +44,7 @@ common::MovementRow movementRow(const StockInNote &note)
 
 common::StockItem stockItem(const StockInNote &note)
 {
-    return {note.productName, note.category, note.productCode, note.specification, note.brand, note.unit};
+    return {note.productName, note.category, note.productCode, note.packSize, note.brand, note.unit};
 }
 
 void takeOffStock(Connection &db, const StoredNote &stored)
@@ -84,7 +84,7 @@ void addStockInNote(Connection &db, const StockInNote &note, const QString &year
     db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
                               "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.specification, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
+                note.packSize, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
                 note.productCode, common::yearLabel(note.date)});
     common::insertStockInRow(db, yearLabel, movementRow(note));
     common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
@@ -101,7 +101,7 @@ NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &not
     db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
                               "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
                {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.specification, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
+                note.packSize, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
                 rkid});
     common::updateStockInRow(db, yearLabel, stored.number, stored.productName, stored.quantity, movementRow(note));
     // Off the product the note named, onto the one it names now: for the same product the

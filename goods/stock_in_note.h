@@ -18,7 +18,7 @@ struct StockInNote {
     QString number;         // Text2
     QString productName;    // Text4
     QString category;       // Text5
-    QString specification;  // Text6
+    QString packSize;  // Text6
     QString brand;          // Text7
     QString unit;           // Text8
     double unitPrice = 0;   // Text9

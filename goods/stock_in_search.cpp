@@ -38,7 +38,7 @@ private:
     std::function<void()> action_;
 };
 
-enum PopupColumn { Category = 1, Name, Code, ShortCode, BarCode, Specification, Brand, Unit, Price, Discount };
+enum PopupColumn { Category = 1, Name, Code, ShortCode, BarCode, PackSize, Brand, Unit, Price, Discount };
 
 } // namespace
 
@@ -155,7 +155,7 @@ void StockInLineEntry::TakeProductFromPopup(QTreeWidgetItem *row, bool byEnter)
         cells << row->text(c);
     boxes_.Text4->setText(cells[Name]);
     boxes_.Text5->setText(cells[Category]);
-    boxes_.Text6->setText(cells[Specification]);
+    boxes_.Text6->setText(cells[PackSize]);
     boxes_.Text7->setText(cells[Brand]);
     boxes_.Text8->setText(cells[Unit]);
     boxes_.Text9->setText(cells[Price]);

@@ -40,7 +40,7 @@ public:
     struct Boxes {
         QLineEdit *Text4;   // product name: typing searches
         QLineEdit *Text5;   // category
-        QLineEdit *Text6;   // specification
+        QLineEdit *Text6;   // 规格
         QLineEdit *Text7;   // brand
         QLineEdit *Text8;   // unit
         QLineEdit *Text9;   // unit price

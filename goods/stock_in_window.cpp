@@ -451,7 +451,7 @@ StockInNote Form8::noteFromFields() const
     note.number = Text_[2]->text().trimmed();
     note.productName = Text_[4]->text().trimmed();
     note.category = Text_[5]->text().trimmed();
-    note.specification = Text_[6]->text().trimmed();
+    note.packSize = Text_[6]->text().trimmed();
     note.brand = Text_[7]->text().trimmed();
     note.unit = Text_[8]->text().trimmed();
     note.unitPrice = noteNumber(Text_[9]->text());
@@ -534,7 +534,7 @@ StockInVoucher Form8::voucherSnapshot() const
     v.noteNo = {Label_[3]->text(), Text_[2]->text()};
     v.category = {Label_[6]->text(), Text_[5]->text()};
     v.productName = {Label_[5]->text(), Text_[4]->text()};
-    v.specification = {Label_[7]->text(), Text_[6]->text()};
+    v.packSize = {Label_[7]->text(), Text_[6]->text()};
     v.brand = {Label_[8]->text(), Text_[7]->text()};
     v.unit = {Label_[9]->text(), Text_[8]->text()};
     v.unitPrice = {Label_[10]->text(), Text_[9]->text()};

@@ -54,7 +54,7 @@ void drawVoucher(PrintSurface &surface, const StockInVoucher &v, double pageWidt
     const std::array<Column, 8> columns{{
         {TableLeft, 850, 400, &v.category},
         {1800, 750 + 300.0 * v.productName.caption.size(), 1900, &v.productName},
-        {3650, 3900, 3850, &v.specification},
+        {3650, 3900, 3850, &v.packSize},
         {4700, 4950, 4800, &v.brand},
         {5750, 6000, 6000, &v.unit},
         {6800, 7050, 6950, &v.unitPrice},

@@ -28,7 +28,7 @@ struct StockInVoucher {
     Field noteNo{QStringLiteral("单 号:"), {}};                            // Label3, Text2
     Field category{QStringLiteral("类 别:"), {}};                          // Label6, Text5
     Field productName{QStringLiteral("商品名称:"), {}};                    // Label5, Text4
-    Field specification{QStringLiteral("规 格:"), {}};                     // Label7, Text6
+    Field packSize{QStringLiteral("规 格:"), {}};                     // Label7, Text6
     Field brand{QStringLiteral("品 牌:"), {}};                             // Label8, Text7
     Field unit{QStringLiteral("单 位:"), {}};                              // Label9, Text8
     Field unitPrice{QStringLiteral("单 价:"), {}};                         // Label10, Text9

@@ -27,7 +27,7 @@ StockInNote note(const QString &number, const QString &product, double price, do
     n.number = number;
     n.productName = product;
     n.category = QStringLiteral("饮料");
-    n.specification = QStringLiteral("500ml");
+    n.packSize = QStringLiteral("500ml");
     n.brand = QStringLiteral("无");
     n.unit = QStringLiteral("瓶");
     n.unitPrice = price;

@@ -24,7 +24,7 @@ StockInVoucher note(const QString &businessName)
     v.noteNo.text = QStringLiteral("20240305091502");
     v.category.text = QStringLiteral("饮料");
     v.productName.text = QStringLiteral("农夫山泉天然矿泉水550ml");  // runs over the next columns
-    v.specification.text = QStringLiteral("550ml");
+    v.packSize.text = QStringLiteral("550ml");
     v.brand.text = QStringLiteral("农夫");
     v.unit.text = QStringLiteral("瓶");
     v.unitPrice.text = QStringLiteral("1.50");
