@@ -22,7 +22,8 @@ QString monthLabel(const QDate &date)
 
 bool isYearLabel(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{4}年$"));
+    // Anchored whole: "$" alone would also pass a label followed by a line break.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}年")));
     return re.match(text).hasMatch();
 }
 

@@ -127,13 +127,14 @@ platform::db::Schema build()
         table(QStringLiteral("hyjl"),
               {texts({u"日期", u"卡号", u"持卡人", u"业务"}), {real(QStringLiteral("金额"))}, texts({u"操作员"})}),
         table(QStringLiteral("lpgl"),
-              {{identity(QStringLiteral("id")), text(QStringLiteral("名称")), integer(QStringLiteral("数量")),
+              // Two counters adding one gift name at once must not both succeed.
+              {{identity(QStringLiteral("id")), uniqueText(QStringLiteral("名称")), integer(QStringLiteral("数量")),
                 integer(QStringLiteral("积分"))}}),
         table(QStringLiteral("lpdhjr"),
               {texts({u"日期", u"卡号", u"姓名", u"礼品"}), {integer(QStringLiteral("数量")), integer(QStringLiteral("积分"))},
                texts({u"操作员"})}),
         table(QStringLiteral("yyrbb"),
-              {texts({u"日期", u"单号"}),
+              {{text(QStringLiteral("日期")), uniqueText(QStringLiteral("单号"))},  // returns mark lines by it
                {real(QStringLiteral("合计")), real(QStringLiteral("应收")), real(QStringLiteral("实收")),
                 real(QStringLiteral("找零")), real(QStringLiteral("折扣"))},
                texts({u"操作员"})}),

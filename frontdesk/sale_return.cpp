@@ -5,6 +5,7 @@
 #include "common/date_labels.h"
 #include "common/number_text.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
 
 namespace tilvex {
@@ -78,7 +79,8 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
             outcome.result = ReturnResult::NoMember;
             return outcome;
         }
-        auto member = connection.query(QStringLiteral("SELECT 余额, 积分 FROM mebrin WHERE rtrim(卡号) = ?"),
+        auto member = connection.query(QStringLiteral("SELECT 余额, 积分 FROM mebrin WHERE rtrim(卡号) = ? ORDER BY ")
+                                           + connection.dialect().storageOrder(),
                                        {booking.cardNumber});
         outcome.cardBalance = member.value(QStringLiteral("余额")).toDouble();
         outcome.points = member.value(QStringLiteral("积分")).toInt();

@@ -10,6 +10,7 @@
 #include "frontdesk/basket.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/error.h"
 
 namespace tilvex {
 
@@ -37,7 +38,8 @@ double chargeCard(platform::db::Connection &db, const CheckoutSale &sale, const 
         {charge.charged, points, cardNumber, charge.charged, points, kMinPoints, kMaxPoints});
     if (changed == 0)
         throw SaleRefused("会员卡的余额或积分已经变化，请重新读卡！");
-    return db.query(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ?"), {cardNumber})
+    return db.query(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ? ORDER BY ") + db.dialect().storageOrder(),
+                    {cardNumber})
         .value(0)
         .toDouble();
 }
@@ -127,15 +129,15 @@ QString unusedSaleNumber(platform::db::Connection &db, const QString &number)
     return candidate;
 }
 
-SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
-                      const QString &yearLabel)
+namespace {
+
+SettledSale writeSaleAs(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
+                        const QString &yearLabel, const QString &number)
 {
     const bool card = sale.payment == Payment::MemberCard;
-    if (sale.payment == Payment::None || (card && !charge))
-        throw SaleRefused("没有选择支付方式。");
     platform::db::Transaction transaction(db);
     SettledSale settled;
-    settled.number = unusedSaleNumber(db, sale.number);
+    settled.number = unusedSaleNumber(db, number);
     const QString date = common::isoDate(sale.businessDate);
     if (card) {
         const double balance = chargeCard(db, sale, *charge);
@@ -155,6 +157,27 @@ SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, co
                 sale.operatorName});
     transaction.commit();
     return settled;
+}
+
+} // namespace
+
+SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
+                      const QString &yearLabel)
+{
+    if (sale.payment == Payment::None || (sale.payment == Payment::MemberCard && !charge))
+        throw SaleRefused("没有选择支付方式。");
+    // 单号 is unique: another counter that took the same number a moment earlier makes the
+    // whole sale roll back, and it is written again under a fresh number.
+    QString number = sale.number;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return writeSaleAs(db, sale, charge, yearLabel, number);
+        } catch (const platform::db::Error &e) {
+            if (!e.isUniqueViolation() || attempt == 5)
+                throw;
+            number = common::dateTimeSerial(QDateTime::currentDateTime().addSecs(attempt));
+        }
+    }
 }
 
 } // namespace tilvex

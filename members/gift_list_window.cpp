@@ -31,6 +31,19 @@ const QString kDuplicateName = QStringLiteral("名称不能重复，请重新输
 
 void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Information, kTitle, parent); }
 
+// Rows written; none when the unique index refused the name: another counter saved it at the
+// same moment, which NOT EXISTS cannot see before that counter commits.
+qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString &sql, const QVariantList &values)
+{
+    try {
+        return connection.execute(sql, values);
+    } catch (const platform::db::Error &e) {
+        if (e.isUniqueViolation())
+            return 0;
+        throw;
+    }
+}
+
 std::optional<qint64> wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -187,7 +200,8 @@ bool Form5::saveAdd()
     }
     if (!numbersValid())
         return false;
-    const qint64 added = state_.SharedConnection.execute(
+    const qint64 added = unlessNameTaken(
+        state_.SharedConnection,
         QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
                        "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
         {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), name});
@@ -211,7 +225,8 @@ bool Form5::saveChange()
         return true;
     if (!numbersValid())
         return false;
-    const qint64 changed = state_.SharedConnection.execute(
+    const qint64 changed = unlessNameTaken(
+        state_.SharedConnection,
         QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
             + QStringLiteral(")"),
         {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), selectedGiftId_, name, selectedGiftId_});

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(monthLabel(at.date()), QStringLiteral("2014年09月"));
         QCOMPARE(shortDate(QDate(2014, 9, 6)), QStringLiteral("2014-9-6"));
         QVERIFY(isYearLabel(QStringLiteral("2014年")));
-        for (const char *bad : {"2014", "14年", "2014年]; drop table kc; --", "２０１４年"})
+        for (const char *bad : {"2014", "14年", "2014年]; drop table kc; --", "２０１４年", "2014年\n"})
             QVERIFY2(!isYearLabel(QString::fromUtf8(bad)), bad);
     }
 

@@ -1,6 +1,9 @@
 // Writing a sale: all of it in one transaction, stock and balances changed relatively, on both
 // engines.
 #include <QDate>
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
 #include <QTest>
 
 #include "common/date_labels.h"
@@ -247,6 +250,41 @@ private Q_SLOTS:
         QVERIFY(second != first);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ?"), {second}), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb WHERE 单号 = ?"), {first}), 1);
+    }
+
+    // Two counters settling under one number at the same moment: the one that comes second
+    // writes its sale again under a fresh number instead of sharing the first one's.
+    void saleNumberTakenMeanwhileIsReplaced_data() { testsupport::addEngineRows(); }
+    void saleNumberTakenMeanwhileIsReplaced()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        const CheckoutSale s = sale(Payment::Cash, {line(QStringLiteral("雪碧"), 5, 1, 1)});
+        QSemaphore written;
+        QString otherFailure;
+        std::thread other([&] {
+            try {
+                platform::db::Connection second;
+                second.open(db.target());
+                platform::db::Transaction transaction(second);
+                second.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 操作员) VALUES ('2026-01-01', ?, '李四')"), {s.number});
+                written.release();
+                QThread::msleep(300); // this counter's sale is waiting on the number by now
+                transaction.commit();
+            } catch (const platform::db::Error &e) {
+                otherFailure = e.text();
+                written.release();
+            }
+        });
+        written.acquire();
+        const QString number = writeSale(c, s, std::nullopt, common::currentYearLabel()).number;
+        other.join();
+        QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
+        QVERIFY(number != s.number);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb WHERE 单号 = ?"), {s.number}), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ?"), {number}), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ?"), {s.number}), 0);
     }
 
     void planAndPoints_data()

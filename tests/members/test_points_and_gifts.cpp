@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
 
 #include "common/config_settings.h"
 #include "members/gift_list_window.h"
@@ -56,6 +59,17 @@ Form4 *pointsWindowReady(Library &state)
     window->ButtonClick(QStringLiteral("读卡"));
     auto *list = child<ListView>(window, "ListView1");
     list->setCurrentItem(list->topLevelItem(0));
+    return window;
+}
+
+// The gift list window adding 茶杯 with the typed stock and price, not saved yet.
+Form5 *addingCup(Library &state, const QString &stock, const QString &price)
+{
+    Form5 *window = showGiftList(state);
+    window->ButtonClick(QStringLiteral("增加"));
+    child<QLineEdit>(window, "Text1")->setText(QStringLiteral("茶杯"));
+    child<QLineEdit>(window, "Text2")->setText(stock);
+    child<QLineEdit>(window, "Text3")->setText(price);
     return window;
 }
 
@@ -337,6 +351,43 @@ private Q_SLOTS:
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpgl WHERE 名称 = '茶杯'")), 1);
     }
 
+    // Two counters adding one gift name at the same moment: the later one is told, and one
+    // row is stored.
+    void giftNameAddedAtOnceIsStoredOnce_data() { addEngineRows(); }
+    void giftNameAddedAtOnceIsStoredOnce()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        Library state;
+        MessageRecorder boxes;
+        Form5 *window = addingCup(state, QStringLiteral("1"), QStringLiteral("5"));
+
+        // The other counter's row is written but not committed when this one saves.
+        QSemaphore written;
+        QString otherFailure;
+        std::thread other([&] {
+            try {
+                platform::db::Connection second;
+                second.open(db.target());
+                platform::db::Transaction transaction(second);
+                addGift(second, QStringLiteral("茶杯"), 2, 5);
+                written.release();
+                QThread::msleep(300);  // this counter's save is waiting on the row by now
+                transaction.commit();
+            } catch (const platform::db::Error &e) {
+                otherFailure = e.text();
+                written.release();
+            }
+        });
+        written.acquire();
+        window->ButtonClick(QStringLiteral("保存"));
+        other.join();
+        QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
+        QCOMPARE(boxes.last().text, QStringLiteral("名称不能重复，请重新输入"));
+        QCOMPARE(window->EditMode(), Form5::Adding);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpgl WHERE 名称 = ?"), {QStringLiteral("茶杯")}), 1);
+    }
+
     void giftNumbersAreWholeAndNotNegative_data()
     {
         QTest::addColumn<QString>("engine");
@@ -360,11 +411,7 @@ private Q_SLOTS:
         db.writeConfig();
         Library state;
         MessageRecorder boxes;
-        Form5 *window = showGiftList(state);
-        window->ButtonClick(QStringLiteral("增加"));
-        child<QLineEdit>(window, "Text1")->setText(QStringLiteral("茶杯"));
-        child<QLineEdit>(window, "Text2")->setText(stock);
-        child<QLineEdit>(window, "Text3")->setText(price);
+        Form5 *window = addingCup(state, stock, price);
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, stored ? QStringLiteral("添加成功") : QStringLiteral("数量和积分必须是大于或等于0的整数！"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpgl")), stored ? 1 : 0);
