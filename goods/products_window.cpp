@@ -108,6 +108,10 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     entries->addWidget(hint, 2, 0, 1, 10);
     layout->addWidget(entryFrame);
 
+    // The columns are shares of the list's width: lay the list out before the load step sizes them.
+    layout->activate();
+    lists->activate();
+
     setTabOrder(Text_[1], Combo1_);
     setTabOrder(Combo1_, Text_[2]);
     for (int i = 2; i < 9; ++i)

@@ -198,9 +198,12 @@ void PagrVisual::buildControls()
     column->addWidget(P1, 1);
     column->addWidget(SBar);
 
+    // The design size is only a floor: at it a page at 100 % shows barely a few rows.
     resize(pixels(7905), pixels(4155));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        resize(size().expandedTo(screen->availableGeometry().size() * 0.8));
         move(screen->availableGeometry().center() - rect().center());
+    }
     column->activate();
 
     connect(CB, &QComboBox::currentIndexChanged, this,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QToolBar>
@@ -17,9 +18,18 @@ void paintWith(QToolBar *toolbar, const QBrush &brush)
 {
     QPalette palette = toolbar->palette();
     palette.setBrush(QPalette::Window, brush);
-    palette.setBrush(QPalette::Button, brush);
+    palette.setBrush(QPalette::Button, brush); // a toolbar fills its background with the button role
     toolbar->setPalette(palette);
     toolbar->setAutoFillBackground(true);
+}
+
+// The buttons, boxes and separators on a bar inherit its palette, and a style shades them
+// from the brush's colour, which a texture brush leaves black: give it the texture's mean.
+QBrush withTextureColour(QBrush brush)
+{
+    if (const QImage texture = brush.textureImage(); !texture.isNull())
+        brush.setColor(texture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0));
+    return brush;
 }
 
 // Gives toolbars created after the call the current texture as they are first shown.
@@ -51,12 +61,13 @@ void SetBackgroundBrush(QToolBar *toolbar, const QBrush &brush)
         polisher->setObjectName(QStringLiteral("tilloraToolbarPolisher"));
         qApp->installEventFilter(polisher);
     }
-    qApp->setProperty(kBrushProperty, QVariant::fromValue(brush));
+    const QBrush shaded = withTextureColour(brush);
+    qApp->setProperty(kBrushProperty, QVariant::fromValue(shaded));
     for (QWidget *widget : QApplication::allWidgets())
         if (auto *bar = qobject_cast<QToolBar *>(widget))
-            paintWith(bar, brush);
+            paintWith(bar, shaded);
     if (toolbar)
-        paintWith(toolbar, brush);
+        paintWith(toolbar, shaded);
 }
 
 void PaintToolbarBackground(QLabel *picture, QToolBar *toolbar)

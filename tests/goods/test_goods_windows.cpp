@@ -178,6 +178,9 @@ private Q_SLOTS:
             text[i] = child<QLineEdit>(&window, QStringLiteral("Text%1").arg(i).toLatin1().constData());
         QCOMPARE(list->columnHeaderCount(), 11);
         QCOMPARE(list->listItemCount(), 0);
+        // The columns are shares of the list as the window lays it out, not of an unplaced widget.
+        QVERIFY(list->widthTwips() > 6000);
+        QCOMPARE(list->columnHeaderWidth(0), list->widthTwips() / 20);
 
         window.ShowCategoryProducts(tree->topLevelItem(0));
         QCOMPARE(list->listItemCount(), 1);

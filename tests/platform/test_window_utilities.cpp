@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -38,6 +39,29 @@ private Q_SLOTS:
         third.show();
         QVERIFY(QTest::qWaitForWindowExposed(&third));
         QCOMPARE(bar3->palette().brush(QPalette::Window).texture().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void controlsOnATexturedToolbarKeepTheirFaces()
+    {
+        // The preview's zoom list sits on its toolbar; a style shades a face from the brush's
+        // colour, which a bare texture brush leaves black.
+        QMainWindow window;
+        auto *bar = window.addToolBar(QStringLiteral("Tbar"));
+        auto *zoom = new QComboBox;
+        bar->addWidget(zoom);
+        const QColor light(224, 228, 236);
+        QLabel picture;
+        picture.setPixmap(solid(light));
+        PaintToolbarBackground(&picture, bar);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage face = zoom->grab().toImage();
+        QVERIFY(qGray(face.pixel(face.width() / 3, face.height() / 2)) > 160);
+        // The bar itself still shows the texture.
+        const QBrush background = bar->palette().brush(bar->backgroundRole());
+        QCOMPARE(background.textureImage().pixelColor(0, 0), light);
+        QCOMPARE(background.color(), light);
     }
 
     void topmostOnAndOffKeepsTheWindowShown()

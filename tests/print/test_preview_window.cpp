@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -131,6 +132,9 @@ void PreviewWindowTest::opensOnPageOne()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("打印预览"));
+    // Most of the screen rather than the design's 527 × 277 pixels.
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(w.width() >= screen.width() * 3 / 4 && w.height() >= screen.height() * 3 / 4);
 
     QStringList keys, tips;
     for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("Tbar"))->actions()) {
