@@ -15,6 +15,7 @@
 #include "frontdesk/library_state.h"
 #include "frontdesk/member_card.h"
 #include "platform/db/error.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tilvex {
 
@@ -26,7 +27,7 @@ Form4::Form4(Form1 *checkout) : QWidget(nullptr, Qt::Window), checkout_(checkout
     QGroupBox *Frame1 = namedFrame("Frame1", this);
     auto *frame = new QHBoxLayout(Frame1);
     Text1_ = namedBox("Text1", Frame1);
-    Text1_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(Text1_);
     frame->addWidget(namedLabel("Label1", QStringLiteral("请输入密码："), Frame1));
     frame->addWidget(Text1_);
     layout->addWidget(Frame1);

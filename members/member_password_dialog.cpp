@@ -48,7 +48,7 @@ Form3::Form3(LibraryState &state) : state_(state), lease_(state.SharedConnection
     grid->addWidget(image, 0, 0, 2, 1);
     grid->addWidget(caption(QStringLiteral("Label1"), QStringLiteral("请输入密码："), frame), 0, 1);
     Text1_ = textBox(QStringLiteral("Text1"), frame);
-    Text1_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(Text1_);
     grid->addWidget(Text1_, 0, 2);
     Command1_ = new QPushButton(QStringLiteral("确定"), frame);
     Command1_->setObjectName(QStringLiteral("Command1"));

@@ -74,7 +74,7 @@ Form1::Form1(LibraryState &state)
     Text2_ = labelledBox(frame, 1, 0, QStringLiteral("Label2"), QStringLiteral("地址："), QStringLiteral("Text2"));
     Text6_ = labelledBox(frame, 1, 1, QStringLiteral("Label6"), QStringLiteral("身份证号："), QStringLiteral("Text6"));
     Text1_->setText(QStringLiteral("Vip"));
-    Text4_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(Text4_);
     Text4_->setText(common::defaultMemberPassword());
     connect(Text4_, &QLineEdit::textEdited, this, [this] { passwordTyped_ = true; });
     layout->addWidget(frame);

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/program_exit.h"
 #include "shell/program_state.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tillora {
 
@@ -32,7 +33,7 @@ Form3::Form3(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     Text2_ = makeTextBox(this, "Text2");
     Text2_->setEnabled(false);
     Text3_ = makeTextBox(this, "Text3");
-    Text3_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(Text3_);
     Text1_->installEventFilter(this);
     Command1_ = makePushButton(this, "Command1", "登陆");
     Command1_->setDefault(true);

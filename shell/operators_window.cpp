@@ -17,6 +17,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
 #include "shell/database_error.h"
+#include "shell/dialog_layout.h"
 #include "shell/operator_accounts.h"
 #include "shell/program_state.h"
 
@@ -66,7 +67,7 @@ Form5::Form5(Module1 &state, QWidget *parent)
     Text1_ = textBox("Text1", fields);
     Text2_ = textBox("Text2", fields);
     Text3_ = textBox("Text3", fields);
-    Text3_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(Text3_);
     Combo1_ = new QComboBox(fields);
     Combo1_->setObjectName(QStringLiteral("Combo1"));
     auto *grid = new QGridLayout(fields);

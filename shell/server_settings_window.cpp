@@ -8,6 +8,7 @@
 #include "shell/dialog_layout.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tillora {
 
@@ -27,7 +28,7 @@ Form1::Form1(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     txtSQL_ = makeTextBox(this, "txtSQL");
     txtUser_ = makeTextBox(this, "txtUser");
     txtPW_ = makeTextBox(this, "txtPW");
-    txtPW_->setEchoMode(QLineEdit::Password);
+    platform::ui::maskWithStars(txtPW_);
     Text2_ = makeTextBox(this, "Text2");
     cmdLogin_ = makePushButton(this, "cmdLogin", "确定");
     Command1_ = makePushButton(this, "Command1", "取消");

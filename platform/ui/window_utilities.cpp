@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QToolBar>
 #include <QVariant>
@@ -92,6 +93,12 @@ QPixmap toolbarTexture()
     for (int y = 1; y < 32; y += 4)
         painter.drawPoint(y % 8, y);
     return pixmap;
+}
+
+void maskWithStars(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
 
 void setTopmost(QWidget *window, bool topmost)

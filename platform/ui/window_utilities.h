@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 class QLabel;
+class QLineEdit;
 class QToolBar;
 class QWidget;
 
@@ -25,6 +26,9 @@ void PaintToolbarBackground(QLabel *picture, QToolBar *toolbar);
 
 // The texture picture the list windows keep in their hidden picture box.
 QPixmap toolbarTexture();
+
+// A password box: every typed character shows as "*" (Qt's own styles show a dot).
+void maskWithStars(QLineEdit *box);
 
 // Above all other windows, or not; the window is shown again when it was visible.
 void setTopmost(QWidget *window, bool topmost);

@@ -612,7 +612,11 @@ private Q_SLOTS:
         Form4 *dialog = openWindow<Form4>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("密码验证"));
-        QCOMPARE(child<QLineEdit>(dialog, "Text1")->echoMode(), QLineEdit::Password);
+        auto *masked = child<QLineEdit>(dialog, "Text1");
+        QCOMPARE(masked->echoMode(), QLineEdit::Password);
+        masked->setText(QStringLiteral("abc"));
+        QCOMPARE(masked->displayText(), QStringLiteral("***"));
+        masked->clear();
 
         // 取消: still not accepted, and a checkout does nothing.
         child<QPushButton>(dialog, "Command2")->click();

@@ -251,6 +251,7 @@ private Q_SLOTS:
         QVERIFY(dialog && platform::ui::isTopmost(dialog));
         QVERIFY(!state.TopUp);
         child<QLineEdit>(dialog, "Text1")->setText(typed);
+        QCOMPARE(child<QLineEdit>(dialog, "Text1")->displayText(), QString(typed.size(), u'*'));
         dialog->ConfirmPassword();
         flushClosedWindows();
         if (!accepted) {

@@ -59,6 +59,7 @@ private Q_SLOTS:
         QVERIFY2(number.size() >= 10 && number.size() <= 13, qPrintable(number));  // what a card keeps
         QVERIFY(!buttonEnabled(window, "增加") && buttonEnabled(window, "保存"));
         QVERIFY(child<QLineEdit>(window, "Text4")->isEnabled());
+        QCOMPARE(child<QLineEdit>(window, "Text4")->displayText(), QStringLiteral("***"));
 
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("会员添加成功"));

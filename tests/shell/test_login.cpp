@@ -128,6 +128,7 @@ private Q_SLOTS:
             QSKIP("no PostgreSQL server named (TILLORA_TEST_PG_HOST)");
         testsupport::MessageRecorder boxes;
         type(login, number, password);
+        QCOMPARE(box(login, "Text3")->displayText(), QString(password.size(), QLatin1Char('*')));
         QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, message);

@@ -132,6 +132,7 @@ private Q_SLOTS:
         window.StartAddOperator();
         ui.name->setText(QStringLiteral(" 李四 "));
         ui.password->setText(QStringLiteral(" 秘密 "));
+        QCOMPARE(ui.password->displayText(), QStringLiteral("****"));
         window.SaveOperator();
         QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
         QCOMPARE(rows(c).last(), QStringLiteral("8| 李四 |2"));

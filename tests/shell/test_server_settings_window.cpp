@@ -82,6 +82,7 @@ private Q_SLOTS:
         window.show();
         box(window, "txtPW")->setFocus();
         QTest::keyClicks(box(window, "txtPW"), QStringLiteral(" new pw "));
+        QCOMPARE(box(window, "txtPW")->displayText(), QString(8, QLatin1Char('*')));
         window.save();
         QCOMPARE(value("密码"), QStringLiteral(" new pw "));
     }
