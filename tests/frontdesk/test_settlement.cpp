@@ -1,9 +1,6 @@
 // Writing a sale: all of it in one transaction, stock and balances changed relatively, on both
 // engines.
 #include <QDate>
-#include <QSemaphore>
-#include <QThread>
-#include <thread>
 #include <QTest>
 
 #include "common/date_labels.h"
@@ -261,25 +258,11 @@ private Q_SLOTS:
         auto &c = db.connection();
         addGoods(c);
         const CheckoutSale s = sale(Payment::Cash, {line(QStringLiteral("雪碧"), 5, 1, 1)});
-        QSemaphore written;
-        QString otherFailure;
-        std::thread other([&] {
-            try {
-                platform::db::Connection second;
-                second.open(db.target());
-                platform::db::Transaction transaction(second);
-                second.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 操作员) VALUES ('2026-01-01', ?, '李四')"), {s.number});
-                written.release();
-                QThread::msleep(300); // this counter's sale is waiting on the number by now
-                transaction.commit();
-            } catch (const platform::db::Error &e) {
-                otherFailure = e.text();
-                written.release();
-            }
+        testsupport::OtherCounterWrite other(db.target(), [&](platform::db::Connection &second) {
+            second.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 操作员) VALUES ('2026-01-01', ?, '李四')"), {s.number});
         });
-        written.acquire();
         const QString number = writeSale(c, s, std::nullopt, common::currentYearLabel()).number;
-        other.join();
+        const QString otherFailure = other.finish();
         QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
         QVERIFY(number != s.number);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb WHERE 单号 = ?"), {s.number}), 1);

@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
-#include <QSemaphore>
-#include <QThread>
-#include <thread>
 
 #include "common/config_settings.h"
 #include "members/gift_list_window.h"
@@ -363,25 +360,11 @@ private Q_SLOTS:
         Form5 *window = addingCup(state, QStringLiteral("1"), QStringLiteral("5"));
 
         // The other counter's row is written but not committed when this one saves.
-        QSemaphore written;
-        QString otherFailure;
-        std::thread other([&] {
-            try {
-                platform::db::Connection second;
-                second.open(db.target());
-                platform::db::Transaction transaction(second);
-                addGift(second, QStringLiteral("茶杯"), 2, 5);
-                written.release();
-                QThread::msleep(300);  // this counter's save is waiting on the row by now
-                transaction.commit();
-            } catch (const platform::db::Error &e) {
-                otherFailure = e.text();
-                written.release();
-            }
+        testsupport::OtherCounterWrite other(db.target(), [](platform::db::Connection &second) {
+            addGift(second, QStringLiteral("茶杯"), 2, 5);
         });
-        written.acquire();
         window->ButtonClick(QStringLiteral("保存"));
-        other.join();
+        const QString otherFailure = other.finish();
         QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
         QCOMPARE(boxes.last().text, QStringLiteral("名称不能重复，请重新输入"));
         QCOMPARE(window->EditMode(), Form5::Adding);

@@ -1,5 +1,8 @@
 #include "tests/support/db_fixture.h"
 
+#include <QSemaphore>
+#include <QThread>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -131,6 +134,40 @@ void DbFixture::writeConfig() const
     common::writeSetting(section, QStringLiteral("用户名"), s.login);
     common::writeSetting(section, QStringLiteral("密码"), s.password);
     common::writeSetting(section, QStringLiteral("数据库名称"), s.database);
+}
+
+OtherCounterWrite::OtherCounterWrite(const platform::db::Target &target,
+                                     std::function<void(platform::db::Connection &)> write)
+{
+    QSemaphore written;
+    thread_ = std::thread([&, target, write = std::move(write)] {
+        try {
+            platform::db::Connection other;
+            other.open(target);
+            platform::db::Transaction transaction(other);
+            write(other);
+            written.release();
+            QThread::msleep(300);
+            transaction.commit();
+        } catch (const platform::db::Error &e) {
+            failure_ = e.text();
+            written.release();
+        }
+    });
+    written.acquire();
+}
+
+OtherCounterWrite::~OtherCounterWrite()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QString OtherCounterWrite::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
+    return failure_;
 }
 
 } // namespace testsupport

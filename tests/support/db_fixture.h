@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "common/config_settings.h"
 #include "platform/db/connection.h"
@@ -64,6 +66,21 @@ private:
     platform::db::Target target_;
     platform::db::Connection connection_;
     QStringList databases_;  // PostgreSQL databases to drop
+};
+
+// Another counter that has written but not yet committed: the write runs on a connection of
+// its own in a thread, which then holds its transaction open a moment (300 ms) so that this
+// counter's next statement meets the uncommitted row. The constructor returns once the write is
+// done; finish() waits for the commit and gives the other counter's error text, if any.
+class OtherCounterWrite {
+public:
+    OtherCounterWrite(const platform::db::Target &target, std::function<void(platform::db::Connection &)> write);
+    ~OtherCounterWrite();
+    QString finish();
+
+private:
+    std::thread thread_;
+    QString failure_;
 };
 
 } // namespace testsupport
