@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/card_reader_choice.h"
 #include "common/config_settings.h"
 #include "platform/rf/backend.h"
 #include "platform/rf/mifare_card.h"
@@ -108,16 +109,20 @@ void ReaderSession::OpenReader()
         handle_ = openHandle_;
         return;
     }
+    ensureCardReader();
     handle_ = rf_init(kReaderPort, kReaderBaud);
     if (handle_ >= 0)
         openHandle_ = handle_;
 }
 
+// A card that an earlier action left selected (a read is never followed by a halt) answers no
+// request, so the field is reset first.
 qint16 ReaderSession::SelectCard()
 {
     quint16 tagType = 0;
     quint32 serial = 0;
     quint8 size = 0;
+    rf_reset(handle_, kResetMilliseconds);
     rf_request(handle_, 1, tagType);
     rf_anticoll(handle_, 0, serial);
     return qint16(rf_select(qint16(handle_), serial, size));

@@ -7,6 +7,7 @@
 // Installation settings, section [card] of config.ini:
 //   key_filler     bytes 2 to 6 of the card key, 10 hex digits; default "3A7C5E9B1D"
 //   transport_key  the delivery-state key of new cards, 12 hex digits; default "FFFFFFFFFFFF"
+//   reader         which reader the process drives (card_reader_choice.h); default the simulated one
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -63,7 +64,7 @@ public:
     void ForgetHandle() { handle_ = -1; }
 
     void OpenReader();  // the only place a reader is opened
-    qint16 SelectCard();
+    qint16 SelectCard();  // resets the field, then request, anticollision, select
     qint16 AuthenticateCardSector(const QByteArray &key);
     qint16 ReadCardBlock(QByteArray &buffer);  // the buffer keeps its text when the read fails
     qint16 WriteCardBlock(const QByteArray &block);

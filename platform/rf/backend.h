@@ -1,12 +1,14 @@
 #pragma once
 // What stands behind the card-reader functions: a backend per kind of reader, chosen by name
-// from a small registry. The simulated reader is built in and is the default; a device backend
-// registers itself under its own name and is selected by that name.
+// from a small registry. The simulated reader is built in and is the default; PC/SC readers are
+// the other kind. There is one active backend in the process, whichever plugin asks.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+
+#include "platform/rf/rf_export.h"
 
 namespace platform::rf {
 
@@ -29,7 +31,7 @@ enum InitFailure : int { NoReader = -1, PortBusy = -2 };
 // Key selectors of loadKey / authentication.
 enum KeyMode : int { KeyModeA = 0, KeyModeB = 1 };
 
-class Backend {
+class TL_RF_EXPORT Backend {
 public:
     virtual ~Backend() = default;
 
@@ -53,15 +55,23 @@ public:
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 
 inline const QString kSimulatedBackend = QStringLiteral("simulated");
+inline const QString kPcscBackend = QStringLiteral("pcsc");
 
-void registerBackend(const QString &name, BackendFactory factory);
-QStringList backendNames();
+TL_RF_EXPORT void registerBackend(const QString &name, BackendFactory factory);
+TL_RF_EXPORT QStringList backendNames();
 // A fresh instance of the named backend becomes the active one; false for an unknown name.
-bool selectBackend(const QString &name);
-// Makes the given instance the active backend (tests keep a pointer to it).
-void installBackend(const QString &name, std::unique_ptr<Backend> backend);
-QString activeBackendName();
+TL_RF_EXPORT bool selectBackend(const QString &name);
+// Makes the given instance the active backend (tests keep a pointer to it). The reader the
+// previous backend had open is forgotten with it.
+TL_RF_EXPORT void installBackend(const QString &name, std::unique_ptr<Backend> backend);
+TL_RF_EXPORT bool hasActiveBackend();
+TL_RF_EXPORT QString activeBackendName();
 // The backend the card-reader functions use: the simulated one until another is selected.
-Backend &activeBackend();
+TL_RF_EXPORT Backend &activeBackend();
+
+// The open reader is the process's: a second open of its port (the other library) shares it,
+// and it closes when the last of its openers lets it go.
+TL_RF_EXPORT int openSharedReader(int port, long baud);
+TL_RF_EXPORT int closeSharedReader(int handle);
 
 } // namespace platform::rf

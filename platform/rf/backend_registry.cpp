@@ -1,6 +1,7 @@
 #include "platform/rf/backend.h"
 
 #include <QMap>
+#include <optional>
 
 #include "platform/rf/simulated_reader.h"
 
@@ -19,10 +20,17 @@ std::unique_ptr<Backend> makeSimulatedReader()
     return reader;
 }
 
+struct OpenReader {
+    int port = 0;
+    int handle = -1;
+    int holders = 0;
+};
+
 struct Registry {
     QMap<QString, BackendFactory> factories{{kSimulatedBackend, makeSimulatedReader}};
     QString activeName;
     std::unique_ptr<Backend> active;
+    std::optional<OpenReader> open;
 };
 
 Registry &registry()
@@ -58,6 +66,12 @@ void installBackend(const QString &name, std::unique_ptr<Backend> backend)
     Registry &r = registry();
     r.active = std::move(backend);
     r.activeName = name;
+    r.open.reset();
+}
+
+bool hasActiveBackend()
+{
+    return bool(registry().active);
 }
 
 QString activeBackendName()
@@ -72,6 +86,32 @@ Backend &activeBackend()
     if (!r.active)
         selectBackend(kSimulatedBackend);
     return *r.active;
+}
+
+// The reader is asked every time, so one that was unplugged meanwhile is not shared as if it
+// were still there.
+int openSharedReader(int port, long baud)
+{
+    Registry &r = registry();
+    const int handle = activeBackend().init(port, baud);
+    if (handle == PortBusy && r.open && r.open->port == port) {
+        ++r.open->holders;
+        return r.open->handle;
+    }
+    if (handle >= 0)
+        r.open = OpenReader{port, handle, 1};
+    return handle;
+}
+
+int closeSharedReader(int handle)
+{
+    Registry &r = registry();
+    if (r.open && r.open->handle == handle && handle >= 0) {
+        if (--r.open->holders > 0)
+            return Ok;
+        r.open.reset();
+    }
+    return activeBackend().exit(handle);
 }
 
 } // namespace platform::rf

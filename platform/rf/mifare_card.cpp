@@ -85,6 +85,26 @@ QByteArray MifareCard::trailer(const QByteArray &keyA, const AccessConditions &c
     return keyA + accessBytes(conditions) + char(freeByte) + keyB;
 }
 
+std::optional<QByteArray> MifareCard::checkedTrailer(const QByteArray &keyA, const AccessConditions &conditions,
+                                                    int freeByte, const QByteArray &keyB)
+{
+    const bool valuesOk
+        = std::all_of(conditions.begin(), conditions.end(), [](int value) { return value >= 0 && value <= 7; });
+    if (keyA.size() != kKeySize || keyB.size() != kKeySize || !valuesOk || freeByte < 0 || freeByte > 0xFF)
+        return std::nullopt;
+    return trailer(keyA, conditions, quint8(freeByte), keyB);
+}
+
+std::optional<QByteArray> MifareCard::keyFromHex(const QString &hexKey)
+{
+    const bool wellFormed = hexKey.size() == 2 * kKeySize && std::all_of(hexKey.begin(), hexKey.end(), [](QChar c) {
+                                return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+                            });
+    if (!wellFormed)
+        return std::nullopt;
+    return QByteArray::fromHex(hexKey.toLatin1());
+}
+
 quint32 MifareCard::serial() const
 {
     quint32 value = 0;

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/rf/rf_export.h"
+
 namespace platform::rf {
 
 // The delivery-state key the card maker publishes (both keys of every sector of a new card).
@@ -18,7 +20,7 @@ enum class KeyType { A, B };
 // each 0..7 with the bits C1 C2 C3 from high to low.
 using AccessConditions = std::array<int, 4>;
 
-class MifareCard {
+class TL_RF_EXPORT MifareCard {
 public:
     static constexpr int kSectors = 16;
     static constexpr int kBlocksPerSector = 4;
@@ -40,6 +42,11 @@ public:
     static QByteArray accessBytes(const AccessConditions &conditions);
     static QByteArray trailer(const QByteArray &keyA, const AccessConditions &conditions, quint8 freeByte,
                               const QByteArray &keyB);
+    // The trailer as a reader's change-trailer call gives it; none when a key or value is out of range.
+    static std::optional<QByteArray> checkedTrailer(const QByteArray &keyA, const AccessConditions &conditions,
+                                                    int freeByte, const QByteArray &keyB);
+    // A key given as 12 hex digits; none when it is not one.
+    static std::optional<QByteArray> keyFromHex(const QString &hexKey);
 
     // The serial number: bytes 0..3 of block 0, least significant first.
     quint32 serial() const;

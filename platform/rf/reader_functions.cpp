@@ -4,7 +4,7 @@
 
 namespace platform::rf {
 
-int rf_init(int port, long baud) { return activeBackend().init(port, baud); }
+int rf_init(int port, long baud) { return openSharedReader(port, baud); }
 int rf_request(int handle, int mode, quint16 &tagType) { return activeBackend().request(handle, mode, tagType); }
 int rf_anticoll(int handle, int bitCount, quint32 &serial) { return activeBackend().anticoll(handle, bitCount, serial); }
 int rf_select(qint16 handle, quint32 serial, quint8 &size) { return activeBackend().select(handle, serial, size); }
@@ -32,6 +32,6 @@ int rf_changeb3(int handle, int sector, const QByteArray &keyA, int access0, int
 int rf_beep(int handle, int milliseconds) { return activeBackend().beep(handle, milliseconds); }
 int rf_halt(int handle) { return activeBackend().halt(handle); }
 int rf_reset(int handle, int milliseconds) { return activeBackend().reset(handle, milliseconds); }
-int rf_exit(int handle) { return activeBackend().exit(handle); }
+int rf_exit(int handle) { return closeSharedReader(handle); }
 
 } // namespace platform::rf

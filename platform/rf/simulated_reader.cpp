@@ -118,8 +118,9 @@ int SimulatedReader::request(int handle, int mode, quint16 &tagType)
             card_ = std::move(fromFile);
         }
         // A request starts over with whatever card is in the field; a halted card answers only a
-        // request for all cards.
-        if (!card_ || (mode == 0 && state_ == CardState::Halted))
+        // request for all cards, and a selected one none at all until it is halted or the field
+        // goes off.
+        if (!card_ || state_ == CardState::Selected || (mode == 0 && state_ == CardState::Halted))
             return int(NoCard);
         dropSelection(CardState::Ready);
         tagType = kTagType1K;
@@ -174,11 +175,8 @@ int SimulatedReader::loadKeyHex(int handle, int mode, int sector, const QString 
     return call(QStringLiteral("rf_load_key_hex"), {number(handle), number(mode), number(sector), hexKey}, [&] {
         if (!open(handle))
             return int(NotOpen);
-        const bool wellFormed = hexKey.size() == 2 * MifareCard::kKeySize
-            && std::all_of(hexKey.begin(), hexKey.end(), [](QChar c) {
-                   return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
-               });
-        return wellFormed ? storeKey(mode, sector, QByteArray::fromHex(hexKey.toLatin1())) : int(InvalidArgument);
+        const auto key = MifareCard::keyFromHex(hexKey);
+        return key ? storeKey(mode, sector, *key) : int(InvalidArgument);
     });
 }
 
@@ -259,13 +257,10 @@ int SimulatedReader::changeB3(int handle, int sector, const QByteArray &keyA, in
                 [&] {
                     if (!open(handle))
                         return int(NotOpen);
-                    const bool valuesOk = std::all_of(conditions.begin(), conditions.end(),
-                                                      [](int value) { return value >= 0 && value <= 7; });
-                    if (!MifareCard::validSector(sector) || keyA.size() != MifareCard::kKeySize
-                        || keyB.size() != MifareCard::kKeySize || !valuesOk || freeByte < 0 || freeByte > 0xFF)
+                    const auto trailer = MifareCard::checkedTrailer(keyA, conditions, freeByte, keyB);
+                    if (!MifareCard::validSector(sector) || !trailer)
                         return int(InvalidArgument);
-                    return writeBlock(MifareCard::trailerOf(sector),
-                                      MifareCard::trailer(keyA, conditions, quint8(freeByte), keyB));
+                    return writeBlock(MifareCard::trailerOf(sector), *trailer);
                 });
 }
 

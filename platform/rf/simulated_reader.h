@@ -1,6 +1,7 @@
 #pragma once
 // The simulated reader: one reader on one port with a field that holds at most one MIFARE Classic
-// 1K card. It keeps the card states a real card goes through (idle, ready, selected, halted),
+// 1K card. It keeps the card states a real card goes through (idle, ready, selected, halted; a
+// selected card answers no request until it is halted or the field is reset),
 // the reader's loaded keys and the one authenticated sector, and answers as the card's access
 // bits allow. Tests present, swap and remove cards, make the next calls of a function fail and
 // read the trace of every call.
@@ -16,7 +17,12 @@
 
 namespace platform::rf {
 
-class SimulatedReader final : public Backend {
+// The card file of the program folder that the simulated reader uses when none is named.
+inline constexpr char kSimulatedCardFileName[] = "simulated_card.txt";
+// What a card file holds when the card has been taken off the reader.
+inline constexpr char kNoCardText[] = "# no card on the reader\n";
+
+class TL_RF_EXPORT SimulatedReader final : public Backend {
 public:
     struct Call {
         QString function;       // "rf_read"
@@ -91,6 +97,6 @@ private:
 
 // A fresh simulated reader becomes the active backend; the reference stays valid until another
 // backend is selected or installed.
-SimulatedReader &installSimulatedReader();
+TL_RF_EXPORT SimulatedReader &installSimulatedReader();
 
 } // namespace platform::rf

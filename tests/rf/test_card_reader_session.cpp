@@ -208,7 +208,7 @@ private Q_SLOTS:
 
         QCOMPARE(session.ReadMemberCard(kIdentifier).status, qint16(0));
         const QString h = QString::number(session.ReaderHandle());
-        const QStringList once{u"rf_request(" + h + u",1)", u"rf_anticoll(" + h + u",0)",
+        const QStringList once{u"rf_reset(" + h + u",10)", u"rf_request(" + h + u",1)", u"rf_anticoll(" + h + u",0)",
                                u"rf_select(" + h + u"," + QString::number(kSerial) + u")",
                                u"rf_load_key(" + h + u",0,5,A13A7C5E9B1D)", u"rf_authentication(" + h + u",0,5)",
                                u"rf_read(" + h + u",20)"};
@@ -216,8 +216,8 @@ private Q_SLOTS:
 
         reader->clearTrace();
         QCOMPARE(session.ReadMemberCard(kIdentifier).status, qint16(0));
-        QCOMPARE(reader->traceTexts(), once);  // the open reader is used again
-    }
+        QCOMPARE(reader->traceTexts(), once);  // the open reader is used again; the card left selected
+    }                                           // answers after the field reset
 
     void failingStepDoesNotStopTheRead_data()
     {
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const CardRead read = session.ReadMemberCard(kIdentifier, earlier);
         QVERIFY(read.status != 0);
         QCOMPARE(read.block, earlier);
-        QCOMPARE(functionsCalled(), QStringList({u"rf_init"_s, u"rf_request"_s, u"rf_anticoll"_s, u"rf_select"_s,
+        QCOMPARE(functionsCalled(), QStringList({u"rf_init"_s, u"rf_reset"_s, u"rf_request"_s, u"rf_anticoll"_s, u"rf_select"_s,
                                                  u"rf_load_key"_s, u"rf_authentication"_s, u"rf_read"_s}));
     }
 
@@ -300,6 +300,35 @@ private Q_SLOTS:
                                                     u"rf_reset(-1,10)"_s, u"rf_exit(-1)"_s}));
         QCOMPARE(session.ReaderHandle(), -1);
         QVERIFY(!reader->isOpen());
+    }
+
+    // Key A and key B are the installation's key; data blocks 0 0 0, trailer 1, free byte 0.
+    void initialisedTrailerIsPinned()
+    {
+        QCOMPARE(initialise(), CardOutcome::Initialised);
+        QCOMPARE(reader->card()->block(23).toHex().toUpper(), QByteArray("A13A7C5E9B1D" "FF078000" "A13A7C5E9B1D"));
+        QCOMPARE(reader->card()->accessConditions(5), std::optional<platform::rf::AccessConditions>({0, 0, 0, 1}));
+        QCOMPARE(reader->card()->block(19), MifareCard::factoryNew(kSerial).block(19));  // no other sector
+    }
+
+    // The checkout and the member desk are two libraries with a session each, on one reader.
+    void librariesShareTheOneReader()
+    {
+        QCOMPARE(initialise(), CardOutcome::Initialised);
+        QCOMPARE(issue(kNumber), CardOutcome::Issued);
+        ReaderSession checkout;
+        QCOMPARE(checkout.ReadMemberCard(kIdentifier).status, qint16(0));  // leaves the card selected
+        QCOMPARE(checkout.ReaderHandle(), session.ReaderHandle());
+        QCOMPARE(session.ReadMemberCard(kIdentifier).status, qint16(0));
+        QCOMPARE(CardNumberFromBlock(checkout.ReadMemberCard(kIdentifier).block), kNumber);
+
+        session.CloseReader();  // the member desk closes: the checkout keeps its reader
+        QVERIFY(reader->isOpen());
+        QCOMPARE(checkout.ReadMemberCard(kIdentifier).status, qint16(0));
+        checkout.CloseReader();
+        QVERIFY(!reader->isOpen());
+        QCOMPARE(reader->trace().at(functionsCalled().lastIndexOf(u"rf_init"_s)).result, int(platform::rf::PortBusy));
+        QCOMPARE(functionsCalled().count(u"rf_exit"_s), 1);  // the last one out closes it
     }
 
     void transportKeyIsAnInstallationSetting()

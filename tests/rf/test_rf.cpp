@@ -78,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(rf_changeb3(handle, 5, kOwnKey, 0, 0, 0, 1, 0, kOwnKey), Ok);
         QCOMPARE(reader->card()->block(23), kOwnKey + QByteArray::fromHex("FF078000") + kOwnKey);
 
+        QCOMPARE(rf_halt(handle), Ok);
         QCOMPARE(selectCard(), Ok);
         QCOMPARE(authenticate(kTransport), AuthenticationFailed);
         QByteArray data;
@@ -181,6 +182,21 @@ private Q_SLOTS:
         QCOMPARE(rf_halt(handle), NoCard);
     }
 
+    // As a real card: once selected it answers no request until it is halted or the field resets.
+    void selectedCardAnswersNoNewRequest()
+    {
+        quint16 tagType = 0;
+        QCOMPARE(selectCard(), Ok);
+        QCOMPARE(authenticate(kTransport), Ok);
+        QCOMPARE(rf_request(handle, 1, tagType), NoCard);
+        QCOMPARE(readBlock(20), QByteArray(16, '\0'));  // still selected and authenticated
+        QCOMPARE(rf_reset(handle, 10), Ok);
+        QCOMPARE(selectCard(), Ok);
+        QCOMPARE(selectCard(), NoCard);
+        QCOMPARE(rf_halt(handle), Ok);
+        QCOMPARE(selectCard(), Ok);
+    }
+
     void haltedCardAnswersOnlyRequestForAll()
     {
         quint16 tagType = 0;
@@ -197,7 +213,10 @@ private Q_SLOTS:
 
     void openingTheReader()
     {
-        QCOMPARE(rf_init(0, 115200), int(PortBusy));
+        QCOMPARE(rf_init(0, 115200), handle);  // a second opener shares the reader
+        QCOMPARE(rf_exit(handle), Ok);
+        QVERIFY(reader->isOpen());
+        QCOMPARE(reader->init(0, 115200), int(PortBusy));  // the reader itself opens once
         QCOMPARE(rf_exit(handle), Ok);
         QCOMPARE(rf_exit(handle), NotOpen);
         QCOMPARE(rf_init(1, 115200), int(NoReader));
