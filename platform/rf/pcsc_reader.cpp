@@ -168,7 +168,12 @@ int PcscReader::request(int handle, int mode, quint16 &tagType)
         if (SCardStatus(card_, nullptr, &nameLength, &state, &protocol, nullptr, &atrLength) != SCARD_S_SUCCESS)
             loseCard();  // taken off (and maybe another put on) since
     }
-    if (state_ == CardState::Selected || (mode == 0 && state_ == CardState::Halted))
+    if (state_ == CardState::Selected || state_ == CardState::Mute) {
+        state_ = CardState::Mute;
+        authenticated_.reset();
+        return NoCard;
+    }
+    if (mode == 0 && state_ == CardState::Halted)
         return NoCard;
     if (!connected_) {
         SCARDHANDLE card = 0;
@@ -334,7 +339,7 @@ int PcscReader::halt(int handle)
 {
     if (!open(handle))
         return NotOpen;
-    if (state_ != CardState::Selected)
+    if (state_ != CardState::Selected && state_ != CardState::Mute)
         return NoCard;
     disconnect(SCARD_LEAVE_CARD);
     state_ = CardState::Halted;

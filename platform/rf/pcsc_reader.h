@@ -42,7 +42,8 @@ public:
     int exit(int handle) override;
 
 private:
-    enum class CardState { Idle, Ready, Selected, Halted };
+    // Mute: a selected card that was sent a request; it answers nothing until halted or reset.
+    enum class CardState { Idle, Ready, Selected, Mute, Halted };
     struct Answer {
         int status = 0;   // Ok when the reader and card answered at all
         QByteArray data;  // without the status word

@@ -120,7 +120,11 @@ int SimulatedReader::request(int handle, int mode, quint16 &tagType)
         // A request starts over with whatever card is in the field; a halted card answers only a
         // request for all cards, and a selected one none at all until it is halted or the field
         // goes off.
-        if (!card_ || state_ == CardState::Selected || (mode == 0 && state_ == CardState::Halted))
+        if (card_ && (state_ == CardState::Selected || state_ == CardState::Mute)) {
+            dropSelection(CardState::Mute);
+            return int(NoCard);
+        }
+        if (!card_ || (mode == 0 && state_ == CardState::Halted))
             return int(NoCard);
         dropSelection(CardState::Ready);
         tagType = kTagType1K;
@@ -278,7 +282,7 @@ int SimulatedReader::halt(int handle)
     return call(QStringLiteral("rf_halt"), {number(handle)}, [&] {
         if (!open(handle))
             return int(NotOpen);
-        if (!card_ || state_ != CardState::Selected)
+        if (!card_ || (state_ != CardState::Selected && state_ != CardState::Mute))
             return int(NoCard);
         dropSelection(CardState::Halted);
         return int(Ok);

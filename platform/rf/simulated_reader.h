@@ -1,7 +1,7 @@
 #pragma once
 // The simulated reader: one reader on one port with a field that holds at most one MIFARE Classic
 // 1K card. It keeps the card states a real card goes through (idle, ready, selected, halted; a
-// selected card answers no request until it is halted or the field is reset),
+// selected card sent a new request answers nothing until it is halted or the field is reset),
 // the reader's loaded keys and the one authenticated sector, and answers as the card's access
 // bits allow. Tests present, swap and remove cards, make the next calls of a function fail and
 // read the trace of every call.
@@ -70,7 +70,8 @@ public:
     int exit(int handle) override;
 
 private:
-    enum class CardState { Idle, Ready, Selected, Halted };
+    // Mute: a selected card that was sent a request; it answers nothing until halted or reset.
+    enum class CardState { Idle, Ready, Selected, Mute, Halted };
     struct Injection {
         int count = 0;
         int status = 0;

@@ -182,19 +182,24 @@ private Q_SLOTS:
         QCOMPARE(rf_halt(handle), NoCard);
     }
 
-    // As a real card: once selected it answers no request until it is halted or the field resets.
+    // As a real card: a selected card sent a request leaves the conversation and answers nothing
+    // more until it is halted or the field resets.
     void selectedCardAnswersNoNewRequest()
     {
         quint16 tagType = 0;
         QCOMPARE(selectCard(), Ok);
         QCOMPARE(authenticate(kTransport), Ok);
         QCOMPARE(rf_request(handle, 1, tagType), NoCard);
-        QCOMPARE(readBlock(20), QByteArray(16, '\0'));  // still selected and authenticated
+        QCOMPARE(readBlock(20, NoCard), QByteArray());
+        QCOMPARE(authenticate(kTransport), NoCard);
+        QCOMPARE(selectCard(), NoCard);
         QCOMPARE(rf_reset(handle, 10), Ok);
         QCOMPARE(selectCard(), Ok);
         QCOMPARE(selectCard(), NoCard);
         QCOMPARE(rf_halt(handle), Ok);
         QCOMPARE(selectCard(), Ok);
+        QCOMPARE(authenticate(kTransport), Ok);
+        QCOMPARE(readBlock(20), QByteArray(16, '\0'));
     }
 
     void haltedCardAnswersOnlyRequestForAll()
