@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. The database tests run on SQLite and, against a
-# throwaway PostgreSQL server that this script starts and stops, on PostgreSQL too.
+# throwaway PostgreSQL server that this script starts and stops, on PostgreSQL too; the card
+# tests also run on a private PC/SC daemon with the virtual reader, started and stopped likewise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,7 +11,7 @@ log=$(mktemp /tmp/tillora-db-tests.XXXXXX)
 trap 'rm -f "$log"' EXIT
 chmod 666 "$log"
 status=0
-TILLORA_DB_TEST_LOG=$log QT_QPA_PLATFORM=offscreen bash scripts/with_postgres.sh \
+TILLORA_DB_TEST_LOG=$log QT_QPA_PLATFORM=offscreen bash scripts/with_postgres.sh bash scripts/with_pcscd.sh \
   ctest --test-dir build --output-on-failure --no-tests=error --timeout 120 -j "$(nproc)" || status=$?
 
 sqlite_runs=$(grep -c '^sqlite$' "$log" || true)

@@ -1,5 +1,8 @@
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
+#include "common/card_reader_choice.h"
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
 #include "common/program_folder.h"
@@ -329,6 +332,45 @@ private Q_SLOTS:
         QVERIFY(!reader->isOpen());
         QCOMPARE(reader->trace().at(functionsCalled().lastIndexOf(u"rf_init"_s)).result, int(platform::rf::PortBusy));
         QCOMPARE(functionsCalled().count(u"rf_exit"_s), 1);  // the last one out closes it
+    }
+
+    // A fresh installation: no reader named, no card file; a new card lies on the simulated reader.
+    void freshInstallationHasABlankCard()
+    {
+        chooseCardReader();
+        const QString cardFile = folder->file(u"simulated_card.txt"_s);
+        QCOMPARE(simulatedCardPath(), cardFile);
+        QVERIFY(QFile::exists(cardFile));
+        QCOMPARE(initialise(), CardOutcome::Initialised);
+        QCOMPARE(issue(kNumber), CardOutcome::Issued);
+        QCOMPARE(MifareCard::load(cardFile)->block(20), QByteArray("0002024121512345"));
+        session.CloseReader();
+
+        chooseCardReader();  // the next run finds the same card
+        QCOMPARE(CardNumberFromBlock(session.ReadMemberCard(kIdentifier).block), kNumber);
+
+        const auto card = [&](const QString &command) {
+            return QProcess::execute(QStringLiteral(TILLORA_CARD_TOOL), {command, cardFile});
+        };
+        QCOMPARE(card(u"remove"_s), 0);
+        QVERIFY(session.ReadMemberCard(kIdentifier).status != 0);
+        QCOMPARE(initialise(), CardOutcome::InitialiseFailed);
+        QCOMPARE(card(u"new"_s), 0);
+        QCOMPARE(initialise(), CardOutcome::Initialised);
+        readBuffer = emptyCardBuffer();
+        QCOMPARE(issue(u"2024121599999"_s), CardOutcome::Issued);
+        QVERIFY(MifareCard::load(cardFile)->serial() != 0);
+        QCOMPARE(card(u"lay"_s), 2);
+    }
+
+    void readerOfAnUnknownKindIsNotThere()
+    {
+        QVERIFY(writeSetting(u"card"_s, u"reader"_s, u"com1"_s));
+        chooseCardReader();
+        QVERIFY(session.ReadMemberCard(kIdentifier).status != 0);
+        QVERIFY(session.ReaderHandle() < 0);
+        QCOMPARE(initialise(), CardOutcome::InitialiseFailed);
+        QVERIFY(!QFile::exists(folder->file(u"simulated_card.txt"_s)));
     }
 
     void transportKeyIsAnInstallationSetting()
