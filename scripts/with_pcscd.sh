@@ -20,6 +20,8 @@ listening() {  # a socket in state LISTEN on the port, IPv4 or IPv6
 mkdir "$dir/run"
 export PCSCLITE_CSOCK_NAME=$dir/run/pcscd.comm
 name="Tillora Test PCD"
+namespace=(--mount --propagation private)
+[ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)  # a user namespace lets anyone mount there
 
 for attempt in 1 2 3 4 5; do
   port=$((20000 + 2 * (RANDOM % 10000)))  # the reader's second slot takes port + 1
@@ -28,7 +30,7 @@ FRIENDLYNAME "$name"
 DEVICENAME   /dev/null:$port
 LIBPATH      $driver
 CONF
-  unshare --mount --propagation private sh -c \
+  unshare "${namespace[@]}" sh -c \
     'mkdir -p /run/pcscd && mount --bind "$1/run" /run/pcscd && exec pcscd --foreground --config "$1/reader.conf"' \
     sh "$dir" >"$dir/pcscd.log" 2>&1 &
   pid=$!
