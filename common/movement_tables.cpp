@@ -1,6 +1,7 @@
 #include "common/movement_tables.h"
 
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -17,11 +18,19 @@ QString yearTable(platform::db::Connection &db, const QString &yearLabel)
     return db.dialect().tableName(yearLabel);
 }
 
-// The stock-in row of a note: the lowest of the rows that match it, so one note reaches one row.
+// The stock-in row of a note: the lowest of the rows that match it, so one note reaches one row
+// (rows that match in every value are alike).
 QString oneStockInRow(const QString &table)
 {
     return QStringLiteral(" WHERE ID = (SELECT min(ID) FROM ") + table
-        + QStringLiteral(" WHERE 单号 = ? AND 名称 = ? AND 入库数量 = round(?, 3))");
+        + QStringLiteral(" WHERE 单号 = ? AND 日期 = ? AND 名称 = ? AND 单价 = round(?, 3) AND 入库数量 = round(?, 3)"
+                         " AND 入库金额 = round(?, 3))");
+}
+
+QVariantList storedValues(const StoredStockIn &stored)
+{
+    return {stored.number, isoDate(stored.date), stored.name, goodsFigure(stored.unitPrice), goodsFigure(stored.quantity),
+            goodsFigure(stored.amount)};
 }
 
 void insertRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row, const char *quantity,
@@ -30,11 +39,13 @@ void insertRow(platform::db::Connection &db, const QString &yearLabel, const Mov
     db.execute(QStringLiteral("INSERT INTO ") + yearTable(db, yearLabel) + QStringLiteral(" (日期, 单号, 类别, 名称, 单位, 单价, ")
                    + QString::fromUtf8(quantity) + QStringLiteral(", ") + QString::fromUtf8(amount)
                    + QStringLiteral(", 商品编码, 月份) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {isoDate(row.date), row.number, row.category, row.name, row.unit, row.unitPrice, row.quantity, row.amount,
-                row.productCode, monthLabel(row.date)});
+               {isoDate(row.date), row.number, row.category, row.name, row.unit, goodsFigure(row.unitPrice),
+                goodsFigure(row.quantity), goodsFigure(row.amount), storedProductCode(row.productCode), monthLabel(row.date)});
 }
 
 } // namespace
+
+QString storedProductCode(const QString &code) { return code.isNull() ? QStringLiteral("") : code; }
 
 QString currentYearLabel() { return yearLabel(QDate::currentDate()); }
 
@@ -64,8 +75,8 @@ void insertStockInRow(platform::db::Connection &db, const QString &yearLabel, co
     insertRow(db, yearLabel, row, "入库数量", "入库金额");
 }
 
-qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, const QString &storedNumber,
-                        const QString &storedName, double storedQuantity, const MovementRow &row)
+qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored,
+                        const MovementRow &row)
 {
     if (!yearTableExists(db, yearLabel))
         return 0;
@@ -73,18 +84,17 @@ qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, 
     return db.execute(QStringLiteral("UPDATE ") + table
                           + QStringLiteral(" SET 日期 = ?, 单号 = ?, 名称 = ?, 单位 = ?, 单价 = ?, 入库数量 = ?, 入库金额 = ?, 月份 = ?")
                           + oneStockInRow(table),
-                      {isoDate(row.date), row.number, row.name, row.unit, row.unitPrice, row.quantity, row.amount,
-                       monthLabel(row.date), storedNumber, storedName, storedQuantity});
+                      QVariantList{isoDate(row.date), row.number, row.name, row.unit, goodsFigure(row.unitPrice),
+                                   goodsFigure(row.quantity), goodsFigure(row.amount), monthLabel(row.date)}
+                          + storedValues(stored));
 }
 
-qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const QString &storedNumber,
-                        const QString &storedName, double storedQuantity)
+qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored)
 {
     if (!yearTableExists(db, yearLabel))
         return 0;
     const QString table = yearTable(db, yearLabel);
-    return db.execute(QStringLiteral("DELETE FROM ") + table + oneStockInRow(table),
-                      {storedNumber, storedName, storedQuantity});
+    return db.execute(QStringLiteral("DELETE FROM ") + table + oneStockInRow(table), storedValues(stored));
 }
 
 void insertStockOutRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row)

@@ -30,6 +30,10 @@ struct MovementRow {
     double amount = 0;
 };
 
+// 商品编码 as every table stores it: empty text for none, never NULL (the readers take an older
+// database's NULL as empty too).
+QString storedProductCode(const QString &code);
+
 bool yearTableExists(platform::db::Connection &db, const QString &yearLabel);
 
 // Registers the year in crkn and creates its table when missing; true when it created the
@@ -39,13 +43,21 @@ bool ensureYearTable(platform::db::Connection &db, const QString &yearLabel);
 
 void insertStockInRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row);
 
-// The stock-in row of one note, found by the number, product name and quantity it was saved
-// with: a note number that two notes share still reaches one row. Nothing happens when the
-// year has no table (a note saved in an earlier year has its row there). Rows changed.
-qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, const QString &storedNumber,
-                        const QString &storedName, double storedQuantity, const MovementRow &row);
-qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const QString &storedNumber,
-                        const QString &storedName, double storedQuantity);
+// The stock-in row of one note, found by everything the note was saved with (number, date,
+// product, price, quantity and amount), so that two notes sharing a number, product and
+// quantity never reach each other's row. Nothing happens when the year has no table (a note
+// saved in an earlier year has its row there). Rows changed.
+struct StoredStockIn {
+    QString number;
+    QDate date;
+    QString name;
+    double unitPrice = 0;
+    double quantity = 0;
+    double amount = 0;
+};
+qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored,
+                        const MovementRow &row);
+qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored);
 
 // The checkout's row for one line of a sale paid in cash or by bank card. The first sale of a
 // year before any stock-in starts the year as a stock-in would, so no sale goes unrecorded.

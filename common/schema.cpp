@@ -1,5 +1,7 @@
 #include "common/schema.h"
 
+#include "common/exact_figures.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 
@@ -24,7 +26,16 @@ ColumnDef column(const QString &name, ColumnType type, const QVariant &defaultVa
 ColumnDef identity(const QString &name) { return column(name, ColumnType::Identity); }
 ColumnDef text(const QString &name) { return column(name, ColumnType::Text); }
 ColumnDef textDefault(const QString &name, const QString &value) { return column(name, ColumnType::Text, value); }
-ColumnDef real(const QString &name) { return column(name, ColumnType::Real, 0); }
+// Exact decimals (common/exact_figures): money to the cent, goods figures to three places.
+ColumnDef decimal(const QString &name, int places)
+{
+    ColumnDef c = column(name, ColumnType::Decimal, 0);
+    c.scale = places;
+    return c;
+}
+ColumnDef money(const QString &name) { return decimal(name, common::kMoneyPlaces); }
+ColumnDef goods(const QString &name) { return decimal(name, common::kGoodsPlaces); }
+ColumnDef rate(const QString &name) { return decimal(name, common::kRatePlaces); }
 ColumnDef integer(const QString &name) { return column(name, ColumnType::Integer, 0); }
 
 QList<ColumnDef> texts(std::initializer_list<const char16_t *> names)
@@ -33,6 +44,13 @@ QList<ColumnDef> texts(std::initializer_list<const char16_t *> names)
     for (const char16_t *n : names)
         columns.append(text(QString::fromUtf16(n)));
     return columns;
+}
+
+// A column that databases and backups written before it lack: restored with its default.
+ColumnDef addedLater(ColumnDef c)
+{
+    c.addedLater = true;
+    return c;
 }
 
 TableDef table(const QString &name, std::initializer_list<QList<ColumnDef>> parts)
@@ -104,28 +122,30 @@ platform::db::Schema build()
               {{identity(QStringLiteral("id")), text(QStringLiteral("商品类别")), uniqueText(QStringLiteral("品名")),
                 uniqueText(QStringLiteral("编码"))},
                texts({u"简码", u"条形码", u"规格", u"品牌", u"单位"}),
-               {real(QStringLiteral("单价")), real(QStringLiteral("折扣率"))}}),
+               {goods(QStringLiteral("单价")), rate(QStringLiteral("折扣率"))}}),
         table(QStringLiteral("kc"),
               {{stockName},
                texts({u"类别", u"商品编码", u"规格", u"品牌", u"单位"}),
-               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("金额"))}}),
+               {goods(QStringLiteral("单价")), goods(QStringLiteral("数量")), goods(QStringLiteral("金额"))}}),
         table(QStringLiteral("sprk"),
               {{identity(QStringLiteral("rkid"))},
                texts({u"供应商", u"日期", u"单号", u"商品名称", u"类别", u"规格", u"品牌", u"单位"}),
-               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("金额"))},
+               {goods(QStringLiteral("单价")), goods(QStringLiteral("数量")), goods(QStringLiteral("金额"))},
                texts({u"经办人", u"商品编码", u"年"}),
                {textDefault(QStringLiteral("标志"), QStringLiteral("0"))}}),
         table(QStringLiteral("crkn"), {{crknDate, textDefault(QStringLiteral("标志"), QStringLiteral("0"))}}),
         table(QStringLiteral("ndz"),
-              {texts({u"日期"}), {real(QStringLiteral("数量")), real(QStringLiteral("金额"))},
+              {texts({u"日期"}), {goods(QStringLiteral("数量")), goods(QStringLiteral("金额"))},
                texts({u"名称", u"商品编码", u"单位"})}),
         table(QStringLiteral("mebrin"),
               {{text(QStringLiteral("日期")), uniqueText(QStringLiteral("卡号"))},
                texts({u"姓名", u"联系地址", u"联系电话", u"密码", u"身份证号"}),
-               {real(QStringLiteral("余额")), integer(QStringLiteral("积分"))}}),
-        table(QStringLiteral("gs"), {texts({u"日期", u"卡号", u"姓名", u"联系地址", u"联系电话", u"密码", u"身份证号"})}),
+               {money(QStringLiteral("余额")), integer(QStringLiteral("积分"))}}),
+        // A lost card's balance and points, kept so that a replacement card can be given them.
+        table(QStringLiteral("gs"), {texts({u"日期", u"卡号", u"姓名", u"联系地址", u"联系电话", u"密码", u"身份证号"}),
+                                     {addedLater(money(QStringLiteral("余额"))), addedLater(integer(QStringLiteral("积分")))}}),
         table(QStringLiteral("hyjl"),
-              {texts({u"日期", u"卡号", u"持卡人", u"业务"}), {real(QStringLiteral("金额"))}, texts({u"操作员"})}),
+              {texts({u"日期", u"卡号", u"持卡人", u"业务"}), {money(QStringLiteral("金额"))}, texts({u"操作员"})}),
         table(QStringLiteral("lpgl"),
               // Two counters adding one gift name at once must not both succeed.
               {{identity(QStringLiteral("id")), uniqueText(QStringLiteral("名称")), integer(QStringLiteral("数量")),
@@ -135,19 +155,19 @@ platform::db::Schema build()
                texts({u"操作员"})}),
         table(QStringLiteral("yyrbb"),
               {{text(QStringLiteral("日期")), uniqueText(QStringLiteral("单号"))},  // returns mark lines by it
-               {real(QStringLiteral("合计")), real(QStringLiteral("应收")), real(QStringLiteral("实收")),
-                real(QStringLiteral("找零")), real(QStringLiteral("折扣"))},
+               {goods(QStringLiteral("合计")), money(QStringLiteral("应收")), money(QStringLiteral("实收")),
+                money(QStringLiteral("找零")), money(QStringLiteral("折扣"))},
                texts({u"操作员"})}),
         table(QStringLiteral("yyrbbmx"),
               {texts({u"日期", u"单号", u"品名", u"单位"}),
-               {real(QStringLiteral("单价")), real(QStringLiteral("数量")), real(QStringLiteral("折扣率")),
-                real(QStringLiteral("金额")), real(QStringLiteral("打折"))},
+               {goods(QStringLiteral("单价")), goods(QStringLiteral("数量")), rate(QStringLiteral("折扣率")),
+                goods(QStringLiteral("金额")), money(QStringLiteral("打折"))},
                texts({u"支付方式"}),
                {textDefault(QStringLiteral("卡号"), QString()), integer(QStringLiteral("积分")),
                 text(QStringLiteral("操作员")), textDefault(QStringLiteral("标志"), QStringLiteral("否"))}}),
         table(QStringLiteral("xfjr"),
               {texts({u"日期", u"卡号", u"姓名", u"单号"}),
-               {real(QStringLiteral("金额")), real(QStringLiteral("现金")), real(QStringLiteral("卡余额"))},
+               {money(QStringLiteral("金额")), money(QStringLiteral("现金")), money(QStringLiteral("卡余额"))},
                texts({u"操作员"})}),
         table(QStringLiteral("qnuser"),
               {{identity(QStringLiteral("userid")), staffNumber, text(QStringLiteral("userName")),

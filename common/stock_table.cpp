@@ -1,5 +1,7 @@
 #include "common/stock_table.h"
 
+#include "common/exact_figures.h"
+#include "common/movement_tables.h"
 #include "platform/db/connection.h"
 
 namespace common {
@@ -7,7 +9,7 @@ namespace common {
 bool changeExistingStock(platform::db::Connection &db, const QString &name, double change, double unitPrice)
 {
     return db.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 + ?, 金额 = (数量 + ?) * ? WHERE 名称 = ?"),
-                      {change, change, unitPrice, name})
+                      {goodsFigure(change), goodsFigure(change), goodsFigure(unitPrice), name})
         > 0;
 }
 
@@ -20,8 +22,8 @@ void changeStock(platform::db::Connection &db, const StockItem &item, double cha
     const qint64 inserted = db.execute(
         QStringLiteral("INSERT INTO kc (名称, 类别, 商品编码, 规格, 品牌, 单位, 单价, 数量, 金额) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (名称) DO NOTHING"),
-        {item.name, item.category, item.productCode, item.packSize, item.brand, item.unit, unitPrice, change,
-         change * unitPrice});
+        {item.name, item.category, storedProductCode(item.productCode), item.packSize, item.brand, item.unit,
+         goodsFigure(item.listPrice.value_or(unitPrice)), goodsFigure(change), goodsFigure(goodsFigure(change) * goodsFigure(unitPrice))});
     if (inserted == 0)
         changeExistingStock(db, item.name, change, unitPrice);
 }

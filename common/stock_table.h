@@ -4,6 +4,7 @@
 // at once both count; after each change 金额 is the new 数量 × the unit price of the change.
 // The functions run inside the caller's transaction when there is one.
 #include <QString>
+#include <optional>
 
 namespace platform::db {
 class Connection;
@@ -19,6 +20,7 @@ struct StockItem {
     QString packSize;
     QString brand;
     QString unit;
+    std::optional<double> listPrice;  // 单价 of a new row; the change's price when none
 };
 
 // 数量 + change, 金额 = new 数量 × unitPrice; a name without a row gets one holding the change

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/number_text.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -51,7 +52,11 @@ int returnLinePoints(double amount)
 
 ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooking &booking)
 {
-    const SaleLine &line = booking.line;
+    // The line as the list shows it, to its stored places.
+    SaleLine line = booking.line;
+    line.price = common::goodsFigure(line.price);
+    line.quantity = common::goodsFigure(line.quantity);
+    line.amount = common::goodsFigure(line.amount);
     const bool card = line.payment == kMemberCardPayment;
     ReturnOutcome outcome;
     platform::db::Transaction transaction(connection);
@@ -74,7 +79,7 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
         // Relative, so a top-up or sale at another counter meanwhile is kept.
         const qint64 members = connection.execute(
             QStringLiteral("UPDATE mebrin SET 余额 = 余额 + ?, 积分 = 积分 - ? WHERE rtrim(卡号) = ?"),
-            {line.amount, line.points, booking.cardNumber});
+            {common::cents(line.amount), line.points, booking.cardNumber});
         if (members == 0) {
             outcome.result = ReturnResult::NoMember;
             return outcome;
@@ -82,7 +87,7 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
         auto member = connection.query(QStringLiteral("SELECT 余额, 积分 FROM mebrin WHERE rtrim(卡号) = ? ORDER BY ")
                                            + connection.dialect().storageOrder(),
                                        {booking.cardNumber});
-        outcome.cardBalance = member.value(QStringLiteral("余额")).toDouble();
+        outcome.cardBalance = common::cents(member.value(QStringLiteral("余额")).toDouble());
         outcome.points = member.value(QStringLiteral("积分")).toInt();
     }
 
@@ -99,7 +104,7 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
                            {day, booking.returnNo, line.name, line.unit, line.price, negated(line.quantity),
                             negated(line.amount), line.payment, booking.operatorName, kReturned});
     connection.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {day, booking.returnNo, negated(line.amount), negated(line.amount), negated(line.amount),
+                       {day, booking.returnNo, negated(line.amount), negated(common::cents(line.amount)), negated(common::cents(line.amount)),
                         booking.operatorName});
     transaction.commit();
     return outcome;

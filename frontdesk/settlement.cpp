@@ -5,6 +5,7 @@
 
 #include "common/card_reader_session.h"
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/movement_tables.h"
 #include "common/stock_table.h"
 #include "frontdesk/basket.h"
@@ -35,19 +36,22 @@ double chargeCard(platform::db::Connection &db, const CheckoutSale &sale, const 
     const qint64 changed = db.execute(
         QStringLiteral("UPDATE mebrin SET 余额 = 余额 - ?, 积分 = 积分 + ? "
                        "WHERE RTRIM(卡号) = ? AND 余额 >= ? AND 积分 + ? BETWEEN ? AND ?"),
-        {charge.charged, points, cardNumber, charge.charged, points, kMinPoints, kMaxPoints});
+        {common::cents(charge.charged), points, cardNumber, common::cents(charge.charged), points, kMinPoints, kMaxPoints});
     if (changed == 0)
         throw SaleRefused("会员卡的余额或积分已经变化，请重新读卡！");
-    return db.query(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ? ORDER BY ") + db.dialect().storageOrder(),
-                    {cardNumber})
-        .value(0)
-        .toDouble();
+    return common::cents(db.query(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ? ORDER BY ")
+                                      + db.dialect().storageOrder(),
+                                  {cardNumber})
+                             .value(0)
+                             .toDouble());
 }
 
 void insertLine(platform::db::Connection &db, const CheckoutSale &sale, const QString &number, const SoldLine &line)
 {
-    const QVariantList shared = {common::isoDate(sale.businessDate), number, line.name, line.unit, line.price,
-                                 line.quantity, line.rate, line.amount, sale.discount, paymentWord(sale.payment)};
+    const QVariantList shared = {common::isoDate(sale.businessDate), number, line.name, line.unit,
+                                 common::goodsFigure(line.price), common::goodsFigure(line.quantity),
+                                 common::roundedTo(line.rate, common::kRatePlaces), common::goodsFigure(line.amount),
+                                 common::cents(sale.discount), paymentWord(sale.payment)};
     if (sale.payment == Payment::MemberCard) {
         db.execute(QStringLiteral("INSERT INTO yyrbbmx (日期, 单号, 品名, 单位, 单价, 数量, 折扣率, 金额, 打折, 支付方式, "
                                   "卡号, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -59,8 +63,8 @@ void insertLine(platform::db::Connection &db, const CheckoutSale &sale, const QS
     }
 }
 
-// The line's stock and, for cash and bank-card sales, its stock-out row. A product renamed or
-// deleted while it sat in the basket still counts: its line stands in for the catalogue row.
+// The line's stock and its stock-out row, whatever the payment. A product renamed or deleted
+// while it sat in the basket still counts: its line stands in for the catalogue row.
 void bookLineStock(platform::db::Connection &db, const CheckoutSale &sale, const QString &number, const SoldLine &line,
                    const QString &yearLabel)
 {
@@ -73,10 +77,9 @@ void bookLineStock(platform::db::Connection &db, const CheckoutSale &sale, const
         item.productCode = product->code;
         item.packSize = product->packSize;
         item.brand = product->brand;
+        item.listPrice = product->price;
     }
     common::changeStock(db, item, -line.quantity, line.price);
-    if (sale.payment == Payment::MemberCard)
-        return;
     common::MovementRow row;
     row.date = sale.businessDate;
     row.number = number;
@@ -108,10 +111,13 @@ qint64 salePoints(double due) { return qint64(std::trunc(due)); }
 CardCharge planCardCharge(const CardMember &member, double due)
 {
     CardCharge c;
-    c.balanceBefore = member.balance;
-    c.covered = member.balance - due >= 0;
-    c.charged = c.covered ? due : member.balance;
-    c.cashDue = c.covered ? 0 : std::fabs(member.balance - due);
+    // To the cent: 10 − 9.90 leaves 0.10 on the card, and a following 0.10 is covered.
+    c.balanceBefore = common::cents(member.balance);
+    const double owed = common::cents(due);
+    const double left = common::cents(c.balanceBefore - owed);
+    c.covered = left >= 0;
+    c.charged = c.covered ? owed : c.balanceBefore;
+    c.cashDue = c.covered ? 0 : std::fabs(left);
     c.pointsAfter = member.points + salePoints(due);
     return c;
 }
@@ -144,8 +150,8 @@ SettledSale writeSaleAs(platform::db::Connection &db, const CheckoutSale &sale, 
         settled.cardBalanceAfter = balance;
         db.execute(QStringLiteral("INSERT INTO xfjr (日期, 卡号, 姓名, 单号, 金额, 现金, 卡余额, 操作员) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {date, sale.cardBlock, sale.memberName, settled.number, charge->charged, charge->cashDue, balance,
-                    sale.operatorName});
+                   {date, sale.cardBlock, sale.memberName, settled.number, common::cents(charge->charged),
+                    common::cents(charge->cashDue), balance, sale.operatorName});
     }
     for (const SoldLine &line : sale.lines) {
         insertLine(db, sale, settled.number, line);
@@ -153,7 +159,8 @@ SettledSale writeSaleAs(platform::db::Connection &db, const CheckoutSale &sale, 
     }
     db.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 找零, 折扣, 操作员) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {date, settled.number, sale.listTotal, sale.due, sale.tendered, sale.change, sale.discount,
+               {date, settled.number, common::goodsFigure(sale.listTotal), common::cents(sale.due),
+                common::cents(sale.tendered), common::cents(sale.change), common::cents(sale.discount),
                 sale.operatorName});
     transaction.commit();
     return settled;

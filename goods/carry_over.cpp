@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/date_labels.h"
+#include "common/movement_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 
@@ -128,7 +129,7 @@ bool carryYear(platform::db::Connection &db, const QString &yearLabel, const QSt
     db.execute(QStringLiteral("DELETE FROM ndz WHERE 日期 = ?"), {yearLabel});
     for (const Balance &b : closing)
         db.execute(QStringLiteral("INSERT INTO ndz (日期, 数量, 金额, 名称, 商品编码, 单位) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {yearLabel, b.quantity, b.amount, b.name, b.code, b.unit});
+                   {yearLabel, b.quantity, b.amount, b.name, common::storedProductCode(b.code), b.unit});
     // Rows written after the read above were not counted and stay unmarked.
     db.execute(QStringLiteral("UPDATE ") + db.dialect().tableName(yearLabel)
                    + QStringLiteral(" SET 标志 = '1' WHERE 名称 IS NOT NULL AND ID <= ?"),

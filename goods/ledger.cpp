@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "common/exact_figures.h"
 #include "common/number_text.h"
 #include "goods/carry_over.h"
 #include "platform/db/connection.h"
@@ -37,7 +38,8 @@ QStringList ledgerMonths(platform::db::Connection &db, const QString &yearLabel)
 QList<LedgerProduct> ledgerProducts(platform::db::Connection &db, const QString &yearLabel, const QString &monthLabel)
 {
     QList<LedgerProduct> products;
-    auto rows = db.query(QStringLiteral("SELECT DISTINCT 名称, 商品编码 FROM ") + yearTable(db, yearLabel)
+    // An older database's missing code is the empty one: one product, not two.
+    auto rows = db.query(QStringLiteral("SELECT DISTINCT 名称, COALESCE(商品编码, '') AS 商品编码 FROM ") + yearTable(db, yearLabel)
                              + QStringLiteral(" WHERE 月份 = ? ORDER BY 商品编码, 名称"),
                          {monthLabel});
     for (; !rows.eof(); rows.moveNext())
@@ -95,8 +97,12 @@ ProductLedger readProductLedger(platform::db::Connection &db, const QString &yea
         t.PeriodOutAmount += m.outAmount;
         ledger.movements.append(m);
     }
-    t.PeriodClosingQuantity = t.CarriedQuantity + t.PeriodInQuantity - t.PeriodOutQuantity;
-    t.PeriodClosingAmount = t.CarriedAmount + t.PeriodInAmount - t.PeriodOutAmount;
+    // Sums of three-place figures are three-place figures: no binary residue shows or compares.
+    for (double *figure : {&t.CarriedQuantity, &t.CarriedAmount, &t.PeriodInQuantity, &t.PeriodOutQuantity,
+                           &t.PeriodInAmount, &t.PeriodOutAmount})
+        *figure = common::goodsFigure(*figure);
+    t.PeriodClosingQuantity = common::goodsFigure(t.CarriedQuantity + t.PeriodInQuantity - t.PeriodOutQuantity);
+    t.PeriodClosingAmount = common::goodsFigure(t.CarriedAmount + t.PeriodInAmount - t.PeriodOutAmount);
     return ledger;
 }
 

@@ -1,6 +1,7 @@
 #include "goods/stock_in_note.h"
 
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/movement_tables.h"
 #include "common/number_text.h"
 #include "common/stock_table.h"
@@ -17,23 +18,21 @@ namespace {
 constexpr int kTypeMismatch = 13;
 
 struct StoredNote {
-    QString number;
-    QString productName;
-    double unitPrice = 0;
-    double quantity = 0;
+    common::StoredStockIn row;  // what its stock-in row was written with
     qint16 flag = 0;
 };
 
 // Read with a lock: no other counter changes the note between this read and the save.
 StoredNote readStoredNote(Connection &db, qint64 rkid)
 {
-    auto row = db.query(QStringLiteral("SELECT 单号, 商品名称, 单价, 数量, 标志 FROM sprk WHERE rkid = ?")
+    auto row = db.query(QStringLiteral("SELECT 单号, 日期, 商品名称, 单价, 数量, 金额, 标志 FROM sprk WHERE rkid = ?")
                             + db.dialect().forUpdate(),
                         {rkid});
     if (row.eof())
         throw Error(Error::NoCurrentRecord, QStringLiteral("入库单已不存在（rkid %1）").arg(rkid));
-    return {row.value(0).toString(), row.value(1).toString(), row.value(2).toDouble(), row.value(3).toDouble(),
-            qint16(common::leadingNumber(row.value(4).toString()))};
+    return {{row.value(0).toString(), QDate::fromString(row.value(1).toString(), Qt::ISODate), row.value(2).toString(),
+             row.value(3).toDouble(), row.value(4).toDouble(), row.value(5).toDouble()},
+            qint16(common::leadingNumber(row.value(6).toString()))};
 }
 
 common::MovementRow movementRow(const StockInNote &note)
@@ -49,8 +48,8 @@ common::StockItem stockItem(const StockInNote &note)
 
 void takeOffStock(Connection &db, const StoredNote &stored)
 {
-    if (!common::changeExistingStock(db, stored.productName, -stored.quantity, stored.unitPrice))
-        throw Error(Error::NoCurrentRecord, QStringLiteral("库存中没有商品“%1”").arg(stored.productName));
+    if (!common::changeExistingStock(db, stored.row.name, -stored.row.quantity, stored.row.unitPrice))
+        throw Error(Error::NoCurrentRecord, QStringLiteral("库存中没有商品“%1”").arg(stored.row.name));
 }
 
 } // namespace
@@ -84,8 +83,9 @@ void addStockInNote(Connection &db, const StockInNote &note, const QString &year
     db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
                               "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.packSize, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
-                note.productCode, common::yearLabel(note.date)});
+                note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice), common::goodsFigure(note.quantity),
+                common::goodsFigure(note.amount), note.handler, common::storedProductCode(note.productCode),
+                common::yearLabel(note.date)});
     common::insertStockInRow(db, yearLabel, movementRow(note));
     common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
     transaction.commit();
@@ -101,9 +101,9 @@ NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &not
     db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
                               "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
                {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.packSize, note.brand, note.unit, note.unitPrice, note.quantity, note.amount, note.handler,
-                rkid});
-    common::updateStockInRow(db, yearLabel, stored.number, stored.productName, stored.quantity, movementRow(note));
+                note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice), common::goodsFigure(note.quantity),
+                common::goodsFigure(note.amount), note.handler, rkid});
+    common::updateStockInRow(db, yearLabel, stored.row, movementRow(note));
     // Off the product the note named, onto the one it names now: for the same product the
     // stock changes by the difference and is valued at the new price.
     takeOffStock(db, stored);
@@ -120,7 +120,7 @@ NoteChange deleteStockInNote(Connection &db, qint64 rkid, const QString &yearLab
         return allowed;
     takeOffStock(db, stored);
     db.execute(QStringLiteral("DELETE FROM sprk WHERE rkid = ?"), {rkid});
-    common::deleteStockInRow(db, yearLabel, stored.number, stored.productName, stored.quantity);
+    common::deleteStockInRow(db, yearLabel, stored.row);
     transaction.commit();
     return NoteChange::Allowed;
 }

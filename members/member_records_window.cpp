@@ -289,11 +289,12 @@ bool Form1::saveReportLost()
 {
     const QString cardNumber = Text5_->text().trimmed();
     {
-        // The lost row is the member's own, moved whole: both tables change or neither.
+        // The lost row is the member's own, moved whole with its balance and points, so that a
+        // replacement card can be given them: both tables change or neither.
         platform::db::Transaction transaction(state_.SharedConnection.connection());
         const qint64 kept = state_.SharedConnection.execute(
-            QStringLiteral("INSERT INTO gs (日期, 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号) "
-                           "SELECT CAST(? AS TEXT), 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号 FROM mebrin WHERE ")
+            QStringLiteral("INSERT INTO gs (日期, 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分) "
+                           "SELECT CAST(? AS TEXT), 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分 FROM mebrin WHERE ")
                 + kCardNumberIs,
             {common::isoDate(QDate::currentDate()), cardNumber});
         if (kept == 0)

@@ -14,6 +14,7 @@
 
 #include "common/card_reader_session.h"
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/number_text.h"
 #include "members/library_state.h"
 #include "members/member_data.h"
@@ -85,7 +86,7 @@ void Form2::readCard()
     if (member) {
         // A card whose number has no member (reported lost, another shop's number) counts as unread.
         boxes_.fill(boxes_.Text5->text(), *member, QStringLiteral("余额"));
-        topUpBalance_ = member->value(QStringLiteral("余额")).toDouble();
+        topUpBalance_ = common::cents(member->value(QStringLiteral("余额")).toDouble());
         memberLoaded_ = true;
     } else {
         inform(kCardReadFailed, this);
@@ -113,7 +114,9 @@ void Form2::ConfirmTopUp()
 {
     if (!memberLoaded_)
         return;
-    const std::optional<double> amount = common::parseNumber(Text7_->text());
+    std::optional<double> amount = common::parseNumber(Text7_->text());
+    if (amount)
+        amount = common::cents(*amount);  // money is kept to the cent
     if (!amount) {
         inform(QStringLiteral("充值金额必须是数字，请重新输入！"), this);
         Text7_->setFocus();
@@ -141,6 +144,7 @@ void Form2::ConfirmTopUp()
                              {*cardNumber})
                       .value(0)
                       .toDouble();
+        balance = common::cents(balance);
         transaction.commit();
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);

@@ -1,5 +1,6 @@
 #include "records/activity_log.h"
 
+#include "common/number_text.h"
 #include "platform/db/connection.h"
 
 namespace tillora {
@@ -22,7 +23,12 @@ QList<QStringList> lines(platform::db::Recordset rows, const ActivityLogDesign &
         QStringList line{QString::number(result.size() + 1)};
         for (const LogColumn &column : design.columns) {
             const QVariant value = rows.value(column.field);
-            line.append(column.field == QStringLiteral("日期") ? common::dateText(value) : common::valueText(value));
+            if (column.field == QStringLiteral("日期"))
+                line.append(common::dateText(value));
+            else if (column.decimals >= 0 && value.isValid())
+                line.append(common::fixedText(value.toDouble(), column.decimals));
+            else
+                line.append(common::valueText(value));
         }
         result.append(line);
     }
@@ -41,7 +47,8 @@ const ActivityLogDesign &topUpLogDesign()
          {QStringLiteral("卡号"), 5, QStringLiteral("卡号")},
          {QStringLiteral("持卡人"), 10, QStringLiteral("持卡人")},
          {QStringLiteral("业务"), 10, QStringLiteral("业务")},
-         {QStringLiteral("金额"), 10, QStringLiteral("金额")},
+         // The amount as a top-up is typed: with its two decimals (100.00).
+         {QStringLiteral("金额"), 10, QStringLiteral("金额"), 2},
          {QStringLiteral("操作员"), 10, QStringLiteral("操作员")}},
         true,
         QStringLiteral("会员充值记录"),

@@ -17,6 +17,7 @@ struct LogColumn {
     QString header;
     int share;      // the column is the list's width divided by this
     QString field;  // the column of the table it shows
+    int decimals = -1;  // shown with this many decimals ("0.00" for 2); -1: as the database returns it
 };
 
 // One design, built twice: the top-up log and the gift-redemption log.

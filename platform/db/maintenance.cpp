@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtEndian>
 #include <cstdio>
 
@@ -36,10 +37,29 @@ QList<TableDef> tablesToCopy(Connection &from, const Schema &schema)
 
 // Rows are streamed through plain queries: a table can be far larger than a recordset
 // should hold. The identity counter follows, never below the highest key copied.
+// The table's columns that the source holds: one written before a column was added lacks it,
+// and the copy then gets the column's default.
+QStringList sourceColumns(Connection &from, const TableDef &table, const QString &name)
+{
+    QSqlQuery probe(from.database());
+    if (!probe.exec(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" WHERE 1 = 0")))
+        throw Error::fromSql(probe.lastError(), from.engine(), Error::StatementFailed);
+    const QSqlRecord present = probe.record();
+    QStringList columns;
+    for (const ColumnDef &c : table.columns) {
+        bool found = false;
+        for (int i = 0; i < present.count() && !found; ++i)
+            found = present.fieldName(i).compare(c.name, Qt::CaseInsensitive) == 0;
+        if (found || !c.addedLater)
+            columns.append(c.name);
+    }
+    return columns;
+}
+
 void copyTable(Connection &from, Connection &to, const TableDef &table)
 {
     const QString name = from.dialect().tableName(table.name);
-    const QStringList columns = table.columnNames();
+    const QStringList columns = sourceColumns(from, table, name);
     const QString key = table.keyColumn();
     QSqlQuery source(from.database());
     source.setForwardOnly(true);
@@ -131,9 +151,9 @@ void checkBackup(const QString &file, const Schema &schema)
         QStringList present;
         for (; !rs.eof(); rs.moveNext())
             present.append(rs.value(0).toString().toLower());
-        for (const QString &column : t.columnNames())
-            if (!present.contains(column.toLower()))
-                throw notABackup(file, QStringLiteral("缺少 %1.%2").arg(t.name, column));
+        for (const ColumnDef &column : t.columns)
+            if (!column.addedLater && !present.contains(column.name.toLower()))
+                throw notABackup(file, QStringLiteral("缺少 %1.%2").arg(t.name, column.name));
     }
 }
 

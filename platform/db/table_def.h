@@ -28,6 +28,7 @@ struct ColumnDef {
     bool primaryKey = false;  // identity columns always are
     bool unique = false;
     QVariant defaultValue;    // invalid: no default
+    bool addedLater = false;  // older databases and backups may lack it: copied as its default
 };
 
 struct TableDef {

@@ -511,6 +511,65 @@ private Q_SLOTS:
         QCOMPARE(window.basket()->listItemCount(), 1);
     }
 
+    // Card sales to the cent: what is left on the card is the decimal difference, shown and
+    // printed without binary residue, and a later sale of exactly that much is covered.
+    void cardBalanceToTheCent_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QStringList>("firstBasket");
+        QTest::addColumn<QString>("leftShown");
+        QTest::addColumn<QStringList>("secondBasket");
+        for (const QString &engine : testsupport::engineNames()) {
+            QTest::newRow(qPrintable(QStringLiteral("10 - 9.90, then 0.10/") + engine))
+                << engine << 10.0 << QStringList{"p990"} << QStringLiteral("0.1元") << QStringList{"p010"};
+            QTest::newRow(qPrintable(QStringLiteral("0.70 - 0.10 - 0.20, then 0.30 + 0.10/") + engine))
+                << engine << 0.7 << QStringList{"p010", "p020"} << QStringLiteral("0.4元") << QStringList{"p030", "p010"};
+        }
+    }
+    void cardBalanceToTheCent()
+    {
+        QFETCH(double, balance);
+        QFETCH(QStringList, firstBasket);
+        QFETCH(QString, leftShown);
+        QFETCH(QStringList, secondBasket);
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        setCardIdentifier(c);
+        addCategory(c, QStringLiteral("杂货"), QStringLiteral("009"));
+        for (const auto &[code, price] : {std::pair{"p990", 9.9}, {"p010", 0.1}, {"p020", 0.2}, {"p030", 0.3}})
+            addProduct(c, QStringLiteral("杂货"), QStringLiteral("货") + QLatin1String(code), QLatin1String(code), price, 1,
+                       QLatin1String(code));
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), balance, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        const auto payByCard = [&](const QStringList &basket) {
+            for (const QString &code : basket)
+                counter.enter(window, code);
+            if (!child<QCheckBox>(&window, "Check3")->isChecked())
+                child<QCheckBox>(&window, "Check3")->click();
+            child<QPushButton>(&window, "Command8")->click();
+            window.Checkout();
+        };
+
+        payByCard(firstBasket);
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(text(&window, "Label26"), leftShown);
+        QVERIFY(Slips::texts(counter.slips.last()).contains(leftShown));
+
+        payByCard(secondBasket);
+        QCOMPARE(boxes.count(), 2);  // never short
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(text(&window, "Label34"), QStringLiteral("0元"));
+        QCOMPARE(text(&window, "Label26"), QStringLiteral("0元"));
+        QVERIFY(Slips::texts(counter.slips.last()).contains(QStringLiteral("0元")));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 0.0);
+        auto spent = c.query(QStringLiteral("SELECT 卡余额 FROM xfjr ORDER BY 单号"));
+        QCOMPARE(spent.value(0).toDouble(), leftShown.chopped(1).toDouble());
+    }
+
     void memberCardWithDefaultPassword_data() { testsupport::addEngineRows(); }
     void memberCardWithDefaultPassword()
     {
@@ -556,7 +615,9 @@ private Q_SLOTS:
         QCOMPARE(spent.value(QStringLiteral("金额")).toDouble(), 31.5);
         QCOMPARE(spent.value(QStringLiteral("卡余额")).toDouble(), 68.5);
         QCOMPARE(spent.value(QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
-        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM crkn")), 0);  // no movement rows for a card sale
+        // Stock-out rows as a cash sale writes them: one per line.
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + c.dialect().tableName(common::currentYearLabel())
+                              + QStringLiteral(" WHERE 单号 = ? AND 出库数量 > 0"), {number}), 2);
         QCOMPARE(text(&window, "Label24"), QStringLiteral("31.50元"));
         QCOMPARE(text(&window, "Label34"), QStringLiteral("0元"));
         QCOMPARE(text(&window, "Label26"), QStringLiteral("68.5元"));

@@ -159,8 +159,9 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 4);
         QCOMPARE(shown[0], QStringList({"1", common::shortDate(kToday), "2001", "0.13", "0.13", "0.13", "0.13", "0.13", "张三"}));
         QCOMPARE(shown[2], QStringList({"3", common::shortDate(kToday), "2003", "-0.05", "-0.05", "-0.05", "0.00", "0.00", "张三"}));
-        // Summed from the stored amounts and formatted once: 0.25, not 0.13 + 0.13.
-        QCOMPARE(shown[3], QStringList({"", "本日合计", "", "0.20", "0.20", "0.20", "0.25", "0.25", ""}));
+        // Summed from the stored amounts and formatted once: 合计 keeps three places (0.125), the
+        // money columns the cent (0.13).
+        QCOMPARE(shown[3], QStringList({"", "本日合计", "", "0.20", "0.21", "0.21", "0.26", "0.26", ""}));
 
         // Each listing sums its own rows.
         query(&window, kToday.addDays(-1), kToday.addDays(-1));

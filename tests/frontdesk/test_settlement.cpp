@@ -181,9 +181,11 @@ private Q_SLOTS:
             QCOMPARE(lines.value(QStringLiteral("积分")).toLongLong(), 30);  // the sale's points on every line
             QCOMPARE(lines.value(QStringLiteral("支付方式")).toString(), QStringLiteral("会员卡"));
         }
-        // Stock goes down as for every sale, but no movement rows are written.
+        // Stock goes down and stock-out rows are written, as for every sale.
         QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 17.0);
-        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM crkn")), 0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + c.dialect().tableName(common::currentYearLabel())
+                              + QStringLiteral(" WHERE 出库数量 > 0")),
+                 2);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
     }
 

@@ -111,8 +111,8 @@ private Q_SLOTS:
                 QCOMPARE(column(list, 0), QStringList({"1", "2"}));
                 QCOMPARE(column(list, 1), QStringList({monthStart.toString(QStringLiteral("yyyy-M-d")), today.toString(QStringLiteral("yyyy-M-d"))}));
                 const int todayRow = int(monthHolders().indexOf(QStringLiteral("今天")));
-                QCOMPARE(list->cellText(todayRow, 5), QStringLiteral("100.5"));
-                QCOMPARE(list->cellText(1 - todayRow, 5), QStringLiteral("50"));
+                QCOMPARE(list->cellText(todayRow, 5), QStringLiteral("100.50"));  // with the decimals of money
+                QCOMPARE(list->cellText(1 - todayRow, 5), QStringLiteral("50.00"));
                 QCOMPARE(column(list, 4), QStringList({"充值", "充值"}));
             } else {
                 QCOMPARE(window->windowTitle(), QStringLiteral("礼品兑换查询"));
