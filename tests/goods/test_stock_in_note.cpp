@@ -237,6 +237,58 @@ private Q_SLOTS:
         QCOMPARE(stock(c, QStringLiteral("可乐")), qMakePair(10.0, 20.0));
     }
 
+    // Two notes of one number, product and quantity that differ in price or date: changing or
+    // deleting one reaches its own row, so the movement rows always say what sprk says.
+    void twinNotesKeepTheirOwnRows_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("secondPrice");
+        QTest::addColumn<QDate>("secondDate");
+        QTest::addColumn<int>("changed");  // 0 the first note, 1 the second
+        QTest::addColumn<bool>("deleted");  // deleted, otherwise its quantity changed to 4
+        const QDate day(2014, 3, 5);
+        for (const QString &engine : testsupport::engineNames()) {
+            const auto row = [&](const char *name) { return qPrintable(QString::fromLatin1(name) + u'/' + engine); };
+            QTest::newRow(row("other price, second deleted")) << engine << 1.5 << day << 1 << true;
+            QTest::newRow(row("other price, first deleted")) << engine << 1.5 << day << 0 << true;
+            QTest::newRow(row("other price, second changed")) << engine << 1.5 << day << 1 << false;
+            QTest::newRow(row("other date, second deleted")) << engine << 1.0 << day.addDays(1) << 1 << true;
+        }
+    }
+    void twinNotesKeepTheirOwnRows()
+    {
+        QFETCH(double, secondPrice);
+        QFETCH(QDate, secondDate);
+        QFETCH(int, changed);
+        QFETCH(bool, deleted);
+        TILLORA_DB_FIXTURE(db);
+        Connection &c = db.connection();
+        addStockInNote(c, note(QStringLiteral("N"), QStringLiteral("可乐"), 1, 10), k2014);
+        const qint64 first = rkidOf(c, QStringLiteral("N"));
+        addStockInNote(c, note(QStringLiteral("N"), QStringLiteral("可乐"), secondPrice, 10, secondDate), k2014);
+        const qint64 id = changed == 0 ? first : rkidOf(c, QStringLiteral("N"));
+        const StockInNote before = changed == 0 ? note(QStringLiteral("N"), QStringLiteral("可乐"), 1, 10)
+                                                : note(QStringLiteral("N"), QStringLiteral("可乐"), secondPrice, 10, secondDate);
+        if (deleted)
+            QCOMPARE(deleteStockInNote(c, id, k2014, 1), NoteChange::Allowed);
+        else
+            QCOMPARE(modifyStockInNote(c, id, note(QStringLiteral("N"), QStringLiteral("可乐"), before.unitPrice, 4, before.date),
+                                       k2014, 1),
+                     NoteChange::Allowed);
+
+        const auto lines = [&](const QString &sql) {
+            QStringList out;
+            for (auto rows = c.query(sql); !rows.eof(); rows.moveNext())
+                out.append(QStringLiteral("%1 %2 %3 %4").arg(rows.value(0).toString()).arg(rows.value(1).toDouble())
+                               .arg(rows.value(2).toDouble()).arg(rows.value(3).toDouble()));
+            out.sort();
+            return out;
+        };
+        const QStringList notes = lines(QStringLiteral("SELECT 日期, 单价, 数量, 金额 FROM sprk"));
+        QCOMPARE(notes.size(), deleted ? 1 : 2);
+        QCOMPARE(lines(QStringLiteral("SELECT 日期, 单价, 入库数量, 入库金额 FROM ") + yearTable(c, k2014)), notes);
+    }
+
     // A note saved in an earlier year has its row there; the current year may have no table yet.
     void noteOfAnEarlierYearChangesWithoutItsRow_data() { testsupport::addEngineRows(); }
     void noteOfAnEarlierYearChangesWithoutItsRow()

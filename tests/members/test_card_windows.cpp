@@ -118,6 +118,47 @@ private Q_SLOTS:
         QCOMPARE(state.ReaderSession.ReaderHandle(), -1);
     }
 
+    // Top-ups add to the cent: no binary residue is stored, shown or logged.
+    void topUpsToTheCent_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("logged");
+        for (const QString &engine : engineNames()) {
+            const auto row = [&](const char *name) { return qPrintable(QString::fromLatin1(name) + u'/' + engine); };
+            QTest::newRow(row("0.1 three times")) << engine << "0.1" << 3 << 50.3 << "50.3" << 0.1;
+            QTest::newRow(row("0.10 with its decimals")) << engine << "0.10" << 1 << 50.1 << "50.1" << 0.1;
+            QTest::newRow(row("a part of a cent")) << engine << "0.125" << 2 << 50.26 << "50.26" << 0.13;
+        }
+    }
+    void topUpsToTheCent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, times);
+        QFETCH(double, balance);
+        QFETCH(QString, shown);
+        QFETCH(double, logged);
+        TILLORA_DB_FIXTURE(db);
+        Shop shop(db);
+        Library state;
+        MessageRecorder boxes;
+        readerWith(shop.card);
+        Form2 *window = openTopUp(state);
+        QVERIFY(window && window->memberLoaded());
+        child<QLineEdit>(window, "Text7")->setText(typed);
+        for (int i = 0; i < times; ++i)
+            window->ConfirmTopUp();
+        QCOMPARE(boxes.count(), times);
+        QCOMPARE(balanceOf(db.connection(), kCard), balance);
+        QCOMPARE(child<QLineEdit>(window, "Text4")->text(), shown);
+        for (auto log = db.connection().query(QStringLiteral("SELECT 金额 FROM hyjl")); !log.eof(); log.moveNext())
+            QCOMPARE(log.value(0).toDouble(), logged);
+        window->close();
+    }
+
     void amountMustBeANumber_data()
     {
         QTest::addColumn<QString>("engine");

@@ -255,13 +255,25 @@ private Q_SLOTS:
         QCOMPARE(window->EditMode(), Form1::Resting);
     }
 
-    void reportLostMovesTheMemberToTheLostCards_data() { addEngineRows(); }
+    // The lost card's balance and points go with it, so that a replacement card can be given them.
+    void reportLostMovesTheMemberToTheLostCards_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<int>("points");
+        for (const QString &engine : engineNames()) {
+            QTest::newRow(qPrintable(QStringLiteral("balance and points/") + engine)) << engine << 30.5 << 40;
+            QTest::newRow(qPrintable(QStringLiteral("ten cents, no points/") + engine)) << engine << 0.1 << 0;
+        }
+    }
     void reportLostMovesTheMemberToTheLostCards()
     {
+        QFETCH(double, balance);
+        QFETCH(int, points);
         TILLORA_DB_FIXTURE(db);
         db.writeConfig();
         const QString password = common::storedMemberPassword(QStringLiteral("8888"));
-        addMember(db.connection(), QStringLiteral("2024101"), password, 30, 40);
+        addMember(db.connection(), QStringLiteral("2024101"), password, balance, points);
         addMember(db.connection(), QStringLiteral("2024102"), QStringLiteral("529"), 0, 0, QStringLiteral("王五"));
         Library state;
         MessageRecorder boxes(platform::ui::Yes);
@@ -276,8 +288,10 @@ private Q_SLOTS:
 
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("会员卡挂失成功，可重新补发会员卡！"));
-        auto lost = db.connection().query(QStringLiteral("SELECT 日期, 卡号, 姓名, 联系电话, 密码, 身份证号 FROM gs"));
+        auto lost = db.connection().query(QStringLiteral("SELECT 日期, 卡号, 姓名, 联系电话, 密码, 身份证号, 余额, 积分 FROM gs"));
         QCOMPARE(lost.recordCount(), 1);
+        QCOMPARE(lost.value(QStringLiteral("余额")).toDouble(), balance);
+        QCOMPARE(lost.value(QStringLiteral("积分")).toLongLong(), points);
         QCOMPARE(lost.value(QStringLiteral("日期")).toString(), today());
         QCOMPARE(lost.value(QStringLiteral("卡号")).toString(), QStringLiteral("2024101"));
         QCOMPARE(lost.value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
