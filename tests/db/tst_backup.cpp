@@ -73,6 +73,25 @@ void fill(Connection &c)
     c.execute(QStringLiteral("DELETE FROM ") + year + QStringLiteral(" WHERE 单号 = ?"), {QStringLiteral("2")});
 }
 
+// The schema as databases were before figures were exact: binary floating point where the
+// decimals are now, and no column that came later.
+platform::db::Schema olderSchema()
+{
+    platform::db::Schema older = schema();
+    for (platform::db::TableDef &t : older.tables) {
+        QList<platform::db::ColumnDef> kept;
+        for (platform::db::ColumnDef c : t.columns) {
+            if (c.addedLater)
+                continue;
+            if (c.type == platform::db::ColumnType::Decimal)
+                c.type = platform::db::ColumnType::Real;
+            kept.append(c);
+        }
+        t.columns = kept;
+    }
+    return older;
+}
+
 qint64 nextYearRowId(Connection &c)
 {
     const QString year = c.dialect().tableName(QStringLiteral("2014年"));
@@ -95,6 +114,8 @@ private Q_SLOTS:
     void failedRestoreKeepsTheOldData();
     void shippedBackup_data() { testsupport::addEngineRows(); }
     void shippedBackup();
+    void olderBackupRestoresExact_data();
+    void olderBackupRestoresExact();
 };
 
 // SQLite to PostgreSQL and back: the same rows, and the next key where the source would
@@ -268,6 +289,65 @@ void tst_Backup::shippedBackup()
             QCOMPARE(c.query(QStringLiteral("SELECT count(*) FROM ") + t.name).value(0).toLongLong(), 0);
     c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, userqx) VALUES (?, ?, ?)"), {2, QStringLiteral("前台"), 2});
     QCOMPARE(c.query(QStringLiteral("SELECT max(userid) FROM qnuser")).value(0).toLongLong(), 2);
+}
+
+
+// A backup written before figures were exact holds binary residue and lacks the lost cards'
+// balance: it restores into exact decimals, which later relative changes keep exact.
+void tst_Backup::olderBackupRestoresExact_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");       // reads one value after the restore
+    QTest::addColumn<double>("expected");
+    struct Case {
+        const char *tag, *sql;
+        double expected;
+    };
+    const Case cases[] = {
+        {"balance", "SELECT 余额 FROM mebrin", 0.1},
+        {"balance after a relative change", "UPDATE mebrin SET 余额 = 余额 + 0.2", 0.3},
+        {"top-up amount", "SELECT 金额 FROM hyjl", 0.3},
+        {"card balance left by a sale", "SELECT 卡余额 FROM xfjr", 0},
+        {"stock amount", "SELECT 金额 FROM kc", 1},
+        {"line amount keeps three places", "SELECT 金额 FROM yyrbbmx", 2.675},
+        {"lost card without a kept balance", "SELECT 余额 + 积分 FROM gs", 0},
+    };
+    for (const QString &engine : testsupport::engineNames())
+        for (const Case &c : cases)
+            QTest::addRow("%s/%s", c.tag, qPrintable(engine)) << engine << QString::fromUtf8(c.sql) << c.expected;
+}
+
+void tst_Backup::olderBackupRestoresExact()
+{
+    QFETCH(QString, sql);
+    QFETCH(double, expected);
+    TILLORA_DB_FIXTURE(db);
+    const QString file = db.folder().file(QStringLiteral("older.bak"));
+    {
+        Connection older;
+        Target t = Target::sqlite(file);
+        older.open(t, Connection::Create::IfMissing);
+        older.execute(QStringLiteral("PRAGMA application_id = %1").arg(qint32(platform::db::kBackupApplicationId)));
+        older.execute(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::kBackupFormatVersion));
+        platform::db::createTables(older, olderSchema());
+        older.execute(QStringLiteral("INSERT INTO mebrin (卡号, 余额, 积分) VALUES ('1', ?, 3)"), {10 - 9.9});
+        older.execute(QStringLiteral("INSERT INTO hyjl (卡号, 金额) VALUES ('1', ?)"), {0.1 + 0.2});
+        older.execute(QStringLiteral("INSERT INTO xfjr (卡号, 卡余额) VALUES ('1', ?)"), {(10 - 9.9) - 0.1});
+        older.execute(QStringLiteral("INSERT INTO kc (名称, 金额) VALUES ('茶', ?)"), {0.1 * 3 + 0.7});
+        older.execute(QStringLiteral("INSERT INTO yyrbbmx (单号, 金额) VALUES ('1', ?)"), {2.675});
+        older.execute(QStringLiteral("INSERT INTO gs (卡号, 姓名) VALUES ('2', '王五')"));
+        QVERIFY(older.query(QStringLiteral("SELECT 余额 FROM mebrin")).value(0).toDouble() != 0.1);
+    }
+    Connection &c = db.connection();
+    const Target target = db.target();
+    c.close();
+    platform::db::restoreBackup(target, file, schema());
+    c.open(target);
+    if (sql.startsWith(QLatin1String("UPDATE"))) {
+        c.execute(sql);
+        sql = QStringLiteral("SELECT 余额 FROM mebrin");
+    }
+    QCOMPARE(c.query(sql).value(0).toDouble(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Backup)

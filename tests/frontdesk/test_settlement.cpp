@@ -129,6 +129,33 @@ private Q_SLOTS:
         QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("雪碧")}).toDouble(), -3.0);
     }
 
+    // A stock row first made by a sale takes its price from the catalogue; its value is the
+    // quantity at the price the line was sold at.
+    void firstStockRowOfASale_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<double>("stockPrice");
+        for (const QString &engine : testsupport::engineNames()) {
+            QTest::newRow(qPrintable(QStringLiteral("in the catalogue/") + engine)) << engine << QStringLiteral("雪碧") << 5.0;
+            QTest::newRow(qPrintable(QStringLiteral("left the catalogue/") + engine)) << engine << QStringLiteral("芬达") << 4.5;
+        }
+    }
+    void firstStockRowOfASale()
+    {
+        QFETCH(QString, product);
+        QFETCH(double, stockPrice);
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        // The basket holds the line at 4.50 (the catalogue price changed since it was entered).
+        writeSale(c, sale(Payment::Cash, {line(product, 4.5, 2, 1)}), std::nullopt, common::currentYearLabel());
+        auto stock = c.query(QStringLiteral("SELECT 单价, 数量, 金额 FROM kc WHERE 名称 = ?"), {product});
+        QCOMPARE(stock.value(QStringLiteral("单价")).toDouble(), stockPrice);
+        QCOMPARE(stock.value(QStringLiteral("数量")).toDouble(), -2.0);
+        QCOMPARE(stock.value(QStringLiteral("金额")).toDouble(), -9.0);
+    }
+
     void memberCardSale_data()
     {
         QTest::addColumn<QString>("engine");
