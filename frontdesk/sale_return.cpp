@@ -104,8 +104,8 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
                            {day, booking.returnNo, line.name, line.unit, line.price, negated(line.quantity),
                             negated(line.amount), line.payment, booking.operatorName, kReturned});
     connection.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {day, booking.returnNo, negated(line.amount), negated(common::cents(line.amount)), negated(common::cents(line.amount)),
-                        booking.operatorName});
+                       {day, booking.returnNo, negated(line.amount), negated(common::cents(line.amount)),
+                        negated(common::cents(line.amount)), booking.operatorName});
     transaction.commit();
     return outcome;
 }
