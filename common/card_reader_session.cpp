@@ -96,6 +96,18 @@ QString CardNumberFromBlock(const QByteArray &block)
     return QString::fromLatin1(block.right(kCardNumberLength));
 }
 
+std::optional<QString> cardNumberOfBlock(const QString &blockText)
+{
+    QString number = blockText.right(kCardNumberLength);
+    while (!number.isEmpty() && number.back() == u' ')
+        number.chop(1);
+    const bool digits = !number.isEmpty()
+        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits)
+        return std::nullopt;
+    return number;
+}
+
 bool BlockIsEmpty(const QByteArray &block)
 {
     return block.isEmpty() || block.front() == '\0';

@@ -42,6 +42,10 @@ std::optional<QString> readCardIdentifier(platform::db::Connection &db);
 QByteArray CardNumberBlock(const QString &cardNumber);
 // The last 13 characters of a block.
 QString CardNumberFromBlock(const QByteArray &block);
+// The card number a block's text carries: its last 13 characters without trailing blanks. None
+// when they hold no number (the NULs of a blank card, blanks only, bytes that are no digits):
+// such a card is no member's, whatever the tables hold, and is told so before any statement.
+std::optional<QString> cardNumberOfBlock(const QString &blockText);
 // A block is empty when its text up to the first NUL is.
 bool BlockIsEmpty(const QByteArray &block);
 // The read buffer of a window that has read nothing yet: 16 NUL characters.

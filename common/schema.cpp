@@ -1,7 +1,7 @@
 #include "common/schema.h"
 
 #include "common/exact_figures.h"
-
+#include "common/number_bounds.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 
@@ -68,7 +68,7 @@ TableDef yearTable()
 {
     const auto varchar50 = [](const QString &name, bool notNull = false, const QVariant &def = {}) {
         ColumnDef c = column(name, ColumnType::Text, def);
-        c.length = 50;
+        c.length = kCatalogueTextLength;
         c.notNull = notNull;
         return c;
     };
@@ -114,14 +114,21 @@ platform::db::Schema build()
         return c;
     };
 
+    // What a sale or a stock-in copies into a yearly table's varchar(50) columns is no longer there.
+    const auto copiedIntoYears = [](ColumnDef c) {
+        c.length = kCatalogueTextLength;
+        return c;
+    };
+
     platform::db::Schema s;
     s.tables = {
         table(QStringLiteral("spfl"),
-              {{identity(QStringLiteral("id")), uniqueText(QStringLiteral("flmc")), uniqueText(QStringLiteral("flbm"))}}),
+              {{identity(QStringLiteral("id")), copiedIntoYears(uniqueText(QStringLiteral("flmc"))),
+                uniqueText(QStringLiteral("flbm"))}}),
         table(QStringLiteral("spzl"),
-              {{identity(QStringLiteral("id")), text(QStringLiteral("商品类别")), uniqueText(QStringLiteral("品名")),
-                uniqueText(QStringLiteral("编码"))},
-               texts({u"简码", u"条形码", u"规格", u"品牌", u"单位"}),
+              {{identity(QStringLiteral("id")), copiedIntoYears(text(QStringLiteral("商品类别"))),
+                copiedIntoYears(uniqueText(QStringLiteral("品名"))), copiedIntoYears(uniqueText(QStringLiteral("编码")))},
+               texts({u"简码", u"条形码", u"规格", u"品牌"}), {copiedIntoYears(text(QStringLiteral("单位")))},
                {goods(QStringLiteral("单价")), rate(QStringLiteral("折扣率"))}}),
         table(QStringLiteral("kc"),
               {{stockName},

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QTreeWidgetItem>
 
+#include "common/number_bounds.h"
 #include "common/number_text.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -127,7 +128,12 @@ int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells)
 bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed)
 {
     QTreeWidgetItem *line = lineAt(basket, row);
-    if (!line || !common::isNumeric(typed))
+    const std::optional<double> quantity = common::numberWithin(typed, common::kQuantityRange);
+    if (!line || !quantity)
+        return false;
+    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0) * *quantity
+        * common::parseNumber(line->text(RateColumn)).value_or(0);
+    if (!common::kAmountRange.contains(amount))
         return false;
     line->setText(QuantityColumn, typed);
     computeAmount(line);

@@ -58,7 +58,8 @@ QStringList basketCells(const Product &product, AmountText amount);
 int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells);
 
 // Sets a line's quantity to the text as typed and recomputes its amount (plain text). False, and
-// nothing changed, when the row is no line or the text is no number.
+// nothing changed, when the row is no line, the text is no number within kQuantityRange, or the
+// line's amount would leave kAmountRange.
 bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed);
 
 // Removes the last line; false for an empty basket.

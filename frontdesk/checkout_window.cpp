@@ -23,6 +23,7 @@
 #include "common/date_labels.h"
 #include "common/member_password.h"
 #include "common/movement_tables.h"
+#include "common/number_bounds.h"
 #include "common/number_text.h"
 #include "frontdesk/basket.h"
 #include "frontdesk/checkout_controls.h"
@@ -517,6 +518,10 @@ CheckoutSale Form1::currentSale(Payment payment) const
 
 bool Form1::prepareCardCharge(CheckoutSale &sale, std::optional<CardCharge> &charge)
 {
+    if (sale.due < 0) {
+        tell(QString::fromUtf8(kNegativeCardSale), this);
+        return false;
+    }
     std::optional<CardMember> member;
     try {
         member = findMemberByBlock(state_.SharedConnection.connection(), Text11_->text());
@@ -575,8 +580,8 @@ void Form1::Checkout()
     forgetCard();
     if (!ready)
         return;
-    if (!charge && !common::isNumeric(Text2_->text())) {
-        tell(QStringLiteral("实收金额必须是数字，请重新输入！"), this);
+    if (!charge && !common::numberWithin(Text2_->text(), common::kAmountRange)) {
+        tell(kTenderedRefused, this);
         Text2_->setFocus();
         return;
     }

@@ -18,16 +18,16 @@ QString rightTrimmed(const QString &text)
 
 } // namespace
 
-QString memberCardNumber(const QString &cardBlock)
-{
-    return rightTrimmed(common::CardNumberFromBlock(cardBlock.toLatin1()));
-}
+std::optional<QString> memberCardNumber(const QString &cardBlock) { return common::cardNumberOfBlock(cardBlock); }
 
 std::optional<CardMember> findMemberByBlock(platform::db::Connection &db, const QString &cardBlock)
 {
+    const std::optional<QString> number = memberCardNumber(cardBlock);
+    if (!number)
+        return std::nullopt;
     auto row = db.query(QStringLiteral("SELECT 卡号, 姓名, 密码, 余额, 积分 FROM mebrin WHERE RTRIM(卡号) = ? ORDER BY ")
                             + db.dialect().storageOrder(),
-                        {memberCardNumber(cardBlock)});
+                        {*number});
     if (row.eof())
         return std::nullopt;
     CardMember m;

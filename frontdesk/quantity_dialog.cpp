@@ -9,6 +9,7 @@
 
 #include "frontdesk/basket.h"
 #include "frontdesk/checkout_controls.h"
+#include "frontdesk/checkout_messages.h"
 #include "frontdesk/checkout_window.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
@@ -44,6 +45,7 @@ void Form2::ApplyQuantity()
         return;
     }
     if (!setLineQuantity(*basket, basket->indexOfTopLevelItem(line), Text1_->text())) {
+        tell(kQuantityRefused, this);
         Text1_->selectAll();
         Text1_->setFocus();
         return;

@@ -158,9 +158,14 @@ bool Form7::readReturnCard(QString &cardBlock, QString &cardNumber)
         tell(QStringLiteral("读卡失败！"), this);
         return false;
     }
+    const std::optional<QString> number = memberCardNumber(QString::fromLatin1(Text11_));
+    if (!number) {
+        tell(kUnknownCardText, this);
+        return false;
+    }
     state_.ReaderSession.BeepReader();
     cardBlock = block;
-    cardNumber = memberCardNumber(QString::fromLatin1(Text11_));
+    cardNumber = *number;
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "frontdesk/settlement.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "common/card_reader_session.h"
 #include "common/date_labels.h"
 #include "common/exact_figures.h"
 #include "common/movement_tables.h"
+#include "common/number_bounds.h"
 #include "common/stock_table.h"
 #include "frontdesk/basket.h"
 #include "platform/db/connection.h"
@@ -31,7 +33,10 @@ bool saleNumberUsed(platform::db::Connection &db, const QString &number)
 // balance no longer covers what the card pays or the points would leave their range.
 double chargeCard(platform::db::Connection &db, const CheckoutSale &sale, const CardCharge &charge)
 {
-    const QString cardNumber = memberCardNumber(sale.cardBlock);
+    const std::optional<QString> number = memberCardNumber(sale.cardBlock);
+    if (!number)
+        throw SaleRefused("没有找到此会员卡的会员资料，此卡可能已经挂失！");
+    const QString &cardNumber = *number;
     const qint64 points = salePoints(sale.due);
     const qint64 changed = db.execute(
         QStringLiteral("UPDATE mebrin SET 余额 = 余额 - ?, 积分 = 积分 + ? "
@@ -91,6 +96,18 @@ void bookLineStock(platform::db::Connection &db, const CheckoutSale &sale, const
     row.quantity = line.quantity;
     row.amount = line.amount;
     common::insertStockOutRow(db, yearLabel, row);
+}
+
+bool saleFiguresWithin(const CheckoutSale &sale)
+{
+    const common::NumberRange amount = common::kAmountRange;
+    if (!amount.contains(sale.listTotal) || !amount.contains(sale.due) || !amount.contains(sale.tendered)
+        || !amount.contains(sale.change) || !amount.contains(sale.discount))
+        return false;
+    return std::all_of(sale.lines.begin(), sale.lines.end(), [&](const SoldLine &line) {
+        return common::kQuantityRange.contains(line.quantity) && amount.contains(line.price)
+            && amount.contains(line.amount) && std::isfinite(line.rate);
+    });
 }
 
 } // namespace
@@ -173,6 +190,10 @@ SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, co
 {
     if (sale.payment == Payment::None || (sale.payment == Payment::MemberCard && !charge))
         throw SaleRefused("没有选择支付方式。");
+    if (sale.payment == Payment::MemberCard && sale.due < 0)
+        throw SaleRefused(kNegativeCardSale);
+    if (!saleFiguresWithin(sale))
+        throw SaleRefused(kTotalsOutOfRange);
     // 单号 is unique: another counter that took the same number a moment earlier makes the
     // whole sale roll back, and it is written again under a fresh number.
     QString number = sale.number;

@@ -63,6 +63,11 @@ CardCharge planCardCharge(const CardMember &member, double due);
 inline constexpr qint64 kMaxPoints = 32767;
 inline constexpr qint64 kMinPoints = -32768;
 
+// A card never pays out: a sale whose amount due is below 0 is a return, made through 退货.
+inline constexpr char kNegativeCardSale[] = "应收金额小于0，不能用会员卡结账；退货请使用退货功能！";
+// A basket whose totals leave what the sales columns hold.
+inline constexpr char kTotalsOutOfRange[] = "本单金额超出范围，请分开结账！";
+
 // A sale refused before anything was written; the text is for the cashier.
 struct SaleRefused : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/number_bounds.h"
 #include "goods/goods_codes.h"
 #include "goods/goods_window_support.h"
 #include "platform/db/connection.h"
@@ -55,6 +56,7 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     grid->addWidget(TreeView1_, 0, 0, 6, 1);
     Text1_ = new QLineEdit(frame);
     Text1_->setObjectName(QStringLiteral("Text1"));
+    Text1_->setMaxLength(common::kCatalogueTextLength);  // products carry it into the yearly tables
     Text2_ = new QLineEdit(frame);
     Text2_->setObjectName(QStringLiteral("Text2"));
     Text2_->setMaxLength(3);

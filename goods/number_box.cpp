@@ -9,15 +9,16 @@
 
 namespace tillora {
 
-NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber)
-    : QObject(box), box_(box), kind_(kind), remembered_(initialNumber)
+NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber, common::NumberRange range)
+    : QObject(box), box_(box), kind_(kind),
+      range_(kind == Discount ? common::NumberRange{0, common::kAnyNumber.high} : range), remembered_(initialNumber)
 {
     // Typing emits textEdited and textChanged; setText only textChanged. Either order of the
     // two signals gives the same state.
     connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
         lastEdited_ = text;
         typed_ = true;
-        if (common::isNumeric(text)) {
+        if (accepts(text)) {
             remembered_ = text;
             rememberedTyped_ = true;
         }
@@ -26,7 +27,7 @@ NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber)
         if (typed_ && text == lastEdited_)
             return; // the edit just seen
         typed_ = false;
-        if (common::isNumeric(text)) {
+        if (accepts(text)) {
             remembered_ = text;
             rememberedTyped_ = false;
         }
@@ -47,6 +48,8 @@ void NumberBox::setProgrammatic(const QString &text)
     typed_ = false;
 }
 
+bool NumberBox::accepts(const QString &text) const { return common::numberWithin(text, range_).has_value(); }
+
 void NumberBox::check()
 {
     const QString text = box_->text();
@@ -59,7 +62,7 @@ void NumberBox::check()
         setProgrammatic(QStringLiteral("1"));
         return;
     }
-    if (!number) {
+    if (!number || !range_.contains(*number)) {
         checking_ = true;
         const int answer = platform::ui::messageBox(QStringLiteral("只能输入数字！"),
                                                     platform::ui::YesNo | platform::ui::Question,
@@ -71,7 +74,8 @@ void NumberBox::check()
         }
         const bool wasTyped = rememberedTyped_;
         const QString back = remembered_;
-        setProgrammatic(common::numberText(common::leadingNumber(back)));
+        const double leading = common::leadingNumber(back);
+        setProgrammatic(common::numberText(range_.contains(leading) ? leading : 0));
         typed_ = wasTyped;
         number = common::parseNumber(box_->text());
     }

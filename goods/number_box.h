@@ -1,8 +1,11 @@
 #pragma once
 // The number entry boxes of the goods windows: each box remembers the last text it held that
-// was a number, and checks itself when it loses the focus.
+// was a number within its range, and checks itself when it loses the focus. A number outside
+// the range is refused like a text that is no number.
 #include <QObject>
 #include <QString>
+
+#include "common/number_bounds.h"
 
 class QLineEdit;
 
@@ -15,7 +18,9 @@ public:
         Discount, // typed in tenths (9 = 90 %), stored as a multiplier: empty or above 10 becomes "1"
     };
 
-    NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber);
+    // A discount box takes 0 and up (above 10 becomes "1"); a plain box the range given.
+    NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber,
+              common::NumberRange range = common::kAnyNumber);
 
     QString remembered() const { return remembered_; }
     // What leaving the box does; the event filter runs it, tests may call it directly.
@@ -26,9 +31,11 @@ protected:
 
 private:
     void setProgrammatic(const QString &text);
+    bool accepts(const QString &text) const;
 
     QLineEdit *box_;
     Kind kind_;
+    common::NumberRange range_;
     QString remembered_;
     bool rememberedTyped_ = false;
     // The text was typed since the box last set it itself: a discount is divided by ten once

@@ -117,7 +117,9 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     for (int i = 2; i < 9; ++i)
         setTabOrder(Text_[i], Text_[i + 1]);
 
-    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"));
+    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"), common::kPriceRange);
+    for (int copied : {1, 2, 7})  // name, code and unit go into the yearly tables
+        Text_[copied]->setMaxLength(common::kCatalogueTextLength);
     discountBox_ = new NumberBox(Text_[9], NumberBox::Discount, QStringLiteral("1"));
 
     connect(Command1_, &QPushButton::clicked, this, &Form7::StartAddProduct);
@@ -297,8 +299,8 @@ bool Form7::saveRow(bool adding)
                 return true; // nothing written; the window still returns to idle
             }
         }
-        const auto price = common::parseNumber(values[8]);
-        const auto discount = common::parseNumber(values[9]);
+        const auto price = common::numberWithin(values[8], common::kPriceRange);
+        const auto discount = common::numberWithin(values[9], common::kRateRange);
         if (!price || !discount) {
             messageBox(QStringLiteral("只能输入数字！"), ui::Information, QStringLiteral("Tillora"), this);
             return false;

@@ -54,9 +54,9 @@ void takeOffStock(Connection &db, const StoredNote &stored)
 
 } // namespace
 
-double noteNumber(const QString &text)
+double noteNumber(const QString &text, common::NumberRange range)
 {
-    if (const auto number = common::parseNumber(text))
+    if (const auto number = common::numberWithin(text, range))
         return *number;
     throw Error(kTypeMismatch, QStringLiteral("类型不匹配"));
 }

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/number_bounds.h"
+
 namespace platform::db {
 class Connection;
 }
@@ -28,8 +30,9 @@ struct StockInNote {
     QString productCode;    // the code of the product last picked from the search list
 };
 
-// The number a note field holds; Error 13 (类型不匹配) for an empty text or one that is no number.
-double noteNumber(const QString &text);
+// The number a note field holds; Error 13 (类型不匹配) for an empty text, one that is no number
+// or a number outside the field's range.
+double noteNumber(const QString &text, common::NumberRange range = common::kAnyNumber);
 
 // Supplier, product, category and handler given, and a quantity other than 0 (a negative one
 // passes: it lowers the stock).

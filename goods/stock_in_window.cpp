@@ -454,9 +454,9 @@ StockInNote Form8::noteFromFields() const
     note.packSize = Text_[6]->text().trimmed();
     note.brand = Text_[7]->text().trimmed();
     note.unit = Text_[8]->text().trimmed();
-    note.unitPrice = noteNumber(Text_[9]->text());
-    note.quantity = noteNumber(Text_[10]->text());
-    note.amount = noteNumber(Text_[1]->text());
+    note.unitPrice = noteNumber(Text_[9]->text(), common::kPriceRange);
+    note.quantity = noteNumber(Text_[10]->text(), common::kQuantityRange);
+    note.amount = noteNumber(Text_[1]->text(), common::kAmountRange);
     note.handler = Text_[11]->text().trimmed();
     note.productCode = lineEntry_->pickedProductCode();
     return note;

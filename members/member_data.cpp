@@ -8,24 +8,7 @@
 
 namespace mebrin {
 
-namespace {
-
-QString withoutTrailingBlanks(QString text)
-{
-    while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    return text;
-}
-
-} // namespace
-
-std::optional<QString> cardNumberOfText(const QString &boxText)
-{
-    const QString number = withoutTrailingBlanks(boxText.right(common::kCardNumberLength));
-    if (number.isEmpty() || number.contains(QChar(0)))
-        return std::nullopt;
-    return number;
-}
+std::optional<QString> cardNumberOfText(const QString &boxText) { return common::cardNumberOfBlock(boxText); }
 
 std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
                                                   const std::optional<QString> &cardNumber)

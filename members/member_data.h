@@ -23,7 +23,7 @@ inline const QString kCardReadFailed = QStringLiteral("你可能没有正确放�
 inline const QString kCardNumberIs = QStringLiteral("rtrim(卡号) = ?");
 
 // The card number a card-box text carries: its last 13 characters without trailing blanks.
-// None for a box that holds no number (empty, or the NULs of a failed read).
+// None for a box that holds no number (empty, blanks, the NULs of a blank card, other bytes).
 std::optional<QString> cardNumberOfText(const QString &boxText);
 inline std::optional<QString> cardNumberOf(const QByteArray &block) { return cardNumberOfText(QString::fromLatin1(block)); }
 

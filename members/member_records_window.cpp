@@ -1,5 +1,5 @@
 // 会员管理: nothing is written before 保存. A toolbar command that fails stops where it failed and
-// shows nothing; the card commands report their own outcomes.
+// reports a refused statement with its error text; the card commands report their own outcomes.
 #include "common/period_listing.h"
 #include "members/member_records_window.h"
 
@@ -164,8 +164,12 @@ void Form1::ButtonClick(const QString &key)
             startTopUp();
         else if (key == u"退出")
             close();
+    } catch (const platform::db::Error &e) {
+        // The command ends where the statement failed, and says so: a clerk never takes a
+        // refused save for a saved member.
+        showDatabaseError(e, this);
     } catch (const std::exception &) {
-        // The command ends where the statement or the window it opens failed.
+        // The command ends where the window it opens failed.
     }
 }
 
@@ -231,8 +235,9 @@ bool Form1::saveAdd()
     const QString cardNumber = Text5_->text().trimmed();
     // A card keeps 13 characters of its number, and every look-up expects one member per number;
     // a number reported lost stays taken, or the lost card would be honoured again.
-    if (cardNumber.isEmpty() || cardNumber.size() > common::kCardNumberLength) {
-        inform(QStringLiteral("会员卡号不能为空，也不能超过13位！"), this);
+    // A number the card cannot carry (no digits only) would find its member by no card.
+    if (cardNumber.size() > common::kCardNumberLength || common::cardNumberOfBlock(cardNumber) != cardNumber) {
+        inform(QStringLiteral("会员卡号只能是数字，不能为空，也不能超过13位！"), this);
         return false;
     }
     const qint64 added = state_.SharedConnection.execute(

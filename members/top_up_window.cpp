@@ -15,6 +15,7 @@
 #include "common/card_reader_session.h"
 #include "common/date_labels.h"
 #include "common/exact_figures.h"
+#include "common/number_bounds.h"
 #include "common/number_text.h"
 #include "members/library_state.h"
 #include "members/member_data.h"
@@ -114,7 +115,7 @@ void Form2::ConfirmTopUp()
 {
     if (!memberLoaded_)
         return;
-    std::optional<double> amount = common::parseNumber(Text7_->text());
+    std::optional<double> amount = common::numberWithin(Text7_->text(), common::kTopUpRange);
     if (amount)
         amount = common::cents(*amount);  // money is kept to the cent
     if (!amount) {
@@ -127,12 +128,18 @@ void Form2::ConfirmTopUp()
     double balance = 0;
     try {
         platform::db::Transaction transaction(connection.connection());
-        const qint64 changed = cardNumber ? connection.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ")
-                                                                   + kCardNumberIs,
-                                                               {*amount, *cardNumber})
-                                          : 0;
+        // A correction may lower the balance, never below 0; nor may a top-up lift it past what the
+        // column holds. The balance of this moment decides, whatever another counter did meanwhile.
+        const qint64 changed = cardNumber
+            ? connection.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ") + kCardNumberIs
+                                     + QStringLiteral(" AND (? >= 0.0 OR COALESCE(余额, 0) + ? >= ?) AND COALESCE(余额, 0) + ? <= ?"),
+                                 {*amount, *cardNumber, *amount, *amount, common::kBalanceRange.low, *amount,
+                                  common::kBalanceRange.high})
+            : 0;
         if (changed == 0) {
-            inform(QStringLiteral("找不到该卡号的会员，充值没有完成！"), this);
+            inform(findMember(connection, cardNumber) ? QStringLiteral("充值后的余额不能小于0，也不能超出上限，充值没有完成！")
+                                                      : QStringLiteral("找不到该卡号的会员，充值没有完成！"),
+                   this);
             return;
         }
         connection.execute(QStringLiteral("INSERT INTO hyjl (日期, 卡号, 持卡人, 业务, 金额, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),

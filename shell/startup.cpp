@@ -7,6 +7,7 @@
 #include "common/config_settings.h"
 #include "common/program_folder.h"
 #include "common/schema.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/message_box.h"
@@ -20,6 +21,7 @@ namespace tillora {
 void restoreShippedDatabase(const QString &programFolder)
 {
     const QDir data(QDir(programFolder).filePath(QStringLiteral("Data")));
+    platform::db::keepOwnerOnly(data.path());
     const QString database = data.filePath(QStringLiteral("qndata.db"));
     if (QFileInfo::exists(database))
         return;

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,6 +54,14 @@ bool isSchemaChange(const QString &sql)
 }
 
 } // namespace
+
+void keepOwnerOnly(const QString &path)
+{
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFileInfo(path).isDir())
+        mode |= QFileDevice::ExeOwner;
+    QFile::setPermissions(path, mode);
+}
 
 Target Target::fromSettings(const QString &server, const QString &login, const QString &password,
                             const QString &database, const QString &programFolder)
@@ -146,7 +155,14 @@ void Connection::open(const Target &target, Create create)
         if (create == Create::No)
             throw Error(Error::MissingDatabase, QStringLiteral("数据库不存在：%1").arg(target.sqliteFile));
         QDir().mkpath(QFileInfo(target.sqliteFile).absolutePath());
+        QFile created(target.sqliteFile);
+        if (!created.open(QIODevice::WriteOnly))
+            throw Error(Error::FileError, QStringLiteral("无法建立数据库文件：%1").arg(target.sqliteFile));
     }
+    // Members' ID numbers, phones, balances and password hashes: the owner's alone, whatever the
+    // umask; SQLite gives its journals the mode of the database file.
+    if (sqlite && !target.readOnly)
+        keepOwnerOnly(target.sqliteFile);
 
     target_ = target;
     db_ = QSqlDatabase();
@@ -237,6 +253,11 @@ qint64 Connection::execute(const QString &sql, const QVariantList &params) { ret
 
 qint64 Connection::run(const QString &sql, const QVariantList &params, Recordset *rows)
 {
+    // PostgreSQL's driver would cut the text at the NUL and send a broken statement; SQLite would
+    // keep a text that no comparison finds. Neither gets it.
+    for (const QVariant &value : params)
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw Error(Error::TextHoldsNul, QStringLiteral("要写入数据库的文字中含有空字符（U+0000），语句没有执行"));
     for (int attempt = 0;; ++attempt) {
         ensureSession();
         if (broken_)

@@ -69,6 +69,9 @@ private:
     QHash<QString, std::shared_ptr<Statement>> statements_;  // prepared, by SQL text
 };
 
+// Read and write for the owner only (and entry, for a folder), whatever the umask.
+void keepOwnerOnly(const QString &path);
+
 // Rolls back unless committed. Nested transactions become savepoints.
 class Transaction {
 public:

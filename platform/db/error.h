@@ -25,6 +25,7 @@ public:
         FileError = -9,         // a backup file that cannot be written or replaced
         OpenFailed = -10,       // the driver refused the connection without a number
         StatementFailed = -11,  // the driver failed a statement without a number
+        TextHoldsNul = -12,     // a bound text holding U+0000, which no text column can keep
     };
 
     Error(int number, const QString &text, const QString &sqlState = {});

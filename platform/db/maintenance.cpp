@@ -1,5 +1,6 @@
 #include "platform/db/maintenance.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +18,22 @@ namespace {
 Error notABackup(const QString &file, const QString &why)
 {
     return Error(Error::NotABackup, QStringLiteral("“%1”不是有效的备份文件：%2").arg(file, why));
+}
+
+// The table of a backup that holds the checksum of its content; restores copy nothing from it.
+const QString kChecksumTable = QStringLiteral("tl_backup_checksum");
+
+// The storage classes a column's values may have in a backup (NULL aside).
+QStringList storedTypes(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Identity:
+    case ColumnType::Integer: return {QStringLiteral("integer")};
+    case ColumnType::Real:
+    case ColumnType::Decimal: return {QStringLiteral("integer"), QStringLiteral("real")};
+    case ColumnType::Text: return {QStringLiteral("text")};
+    }
+    return {};
 }
 
 Target backupFile(const QString &file, bool readOnly)
@@ -94,6 +111,109 @@ void copyTable(Connection &from, Connection &to, const TableDef &table)
     }
 }
 
+// SHA-256 of the tables a restore copies: each one's name, columns and rows in storage order,
+// every value with its storage class. Computed on the backup file itself, when it is written and
+// when it is checked.
+QString contentChecksum(Connection &backup, const QList<TableDef> &tables)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](char tag, const QByteArray &bytes) {
+        hash.addData(QByteArray(QByteArray(1, tag) + QByteArray::number(bytes.size()) + ':' + bytes));
+    };
+    for (const TableDef &t : tables) {
+        const QStringList columns = t.columnNames();
+        add('t', t.name.toUtf8());
+        add('c', columns.join(u',').toUtf8());
+        QSqlQuery rows(backup.database());
+        rows.setForwardOnly(true);
+        if (!rows.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                       + backup.dialect().tableName(t.name) + QStringLiteral(" ORDER BY rowid")))
+            throw Error::fromSql(rows.lastError(), backup.engine(), Error::StatementFailed);
+        while (rows.next()) {
+            add('r', {});
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = rows.value(i);
+                if (v.isNull())
+                    add('n', {});
+                else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                    add('i', QByteArray::number(v.toLongLong()));
+                else if (v.typeId() == QMetaType::Double)
+                    add('d', QByteArray::number(v.toDouble(), 'g', 17));
+                else if (v.typeId() == QMetaType::QByteArray)
+                    add('b', v.toByteArray());
+                else
+                    add('s', v.toString().toUtf8());
+            }
+        }
+        if (rows.lastError().isValid())
+            throw Error::fromSql(rows.lastError(), backup.engine(), Error::StatementFailed);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// What checkBackup asks of an opened backup beyond its header.
+void checkContent(Connection &backup, const QString &file, const Schema &schema)
+{
+    const int version = backup.query(QStringLiteral("PRAGMA user_version")).value(0).toInt();
+    if (version > kBackupFormatVersion)
+        throw notABackup(file, QStringLiteral("由更新的版本写成"));
+    const QString integrity = backup.query(QStringLiteral("PRAGMA integrity_check")).value(0).toString().simplified();
+    if (integrity != QLatin1String("ok"))
+        throw notABackup(file, QStringLiteral("文件已损坏（%1）").arg(integrity));
+
+    const QStringList present = backup.dialect().tables(backup);  // tables only: a view stands in for none
+    // The table's columns that the backup holds; a column added later may be missing.
+    const auto requireTable = [&](const TableDef &t) {
+        if (!present.contains(t.name))
+            throw notABackup(file, QStringLiteral("缺少表 %1").arg(t.name));
+        Recordset rs = backup.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t.name});
+        QStringList columns;
+        for (; !rs.eof(); rs.moveNext())
+            columns.append(rs.value(0).toString().toLower());
+        QList<ColumnDef> held;
+        for (const ColumnDef &column : t.columns) {
+            if (columns.contains(column.name.toLower()))
+                held.append(column);
+            else if (!column.addedLater)
+                throw notABackup(file, QStringLiteral("缺少 %1.%2").arg(t.name, column.name));
+        }
+        return held;
+    };
+    for (const TableDef &t : schema.tables)
+        requireTable(t);
+    for (Recordset years = backup.query(QStringLiteral("SELECT 日期 FROM crkn")); !years.eof(); years.moveNext()) {
+        const QString year = years.value(0).toString();
+        if (!isYearLabel(year))
+            throw notABackup(file, QStringLiteral("crkn 中的年份“%1”不是年份表名").arg(year));
+        requireTable(schema.yearTableNamed(year));
+    }
+
+    const QList<TableDef> copied = tablesToCopy(backup, schema);
+    for (const TableDef &t : copied) {
+        for (const ColumnDef &c : requireTable(t)) {
+            const QString allowed = QStringLiteral("'") + storedTypes(c.type).join(QStringLiteral("', '"))
+                + QStringLiteral("', 'null'");
+            const qint64 wrong = backup
+                                     .query(QStringLiteral("SELECT count(*) FROM ") + backup.dialect().tableName(t.name)
+                                            + QStringLiteral(" WHERE typeof(") + c.name + QStringLiteral(") NOT IN (")
+                                            + allowed + QLatin1Char(')'))
+                                     .value(0)
+                                     .toLongLong();
+            if (wrong > 0)
+                throw notABackup(file, QStringLiteral("%1.%2 中有 %3 个值的类型不对").arg(t.name, c.name).arg(wrong));
+        }
+    }
+
+    if (!present.contains(kChecksumTable)) {
+        if (version >= kFirstChecksummedVersion)
+            throw notABackup(file, QStringLiteral("缺少内容校验值"));
+        return;  // written before backups carried one
+    }
+    Recordset stored = backup.query(QStringLiteral("SELECT sha256 FROM ") + kChecksumTable);
+    if (stored.recordCount() != 1 || stored.value(0).toString() != contentChecksum(backup, copied))
+        throw notABackup(file, QStringLiteral("内容与校验值不符，文件已被改动或损坏"));
+}
+
 void copyTables(Connection &from, Connection &to, const QList<TableDef> &tables)
 {
     for (const TableDef &t : tables) {
@@ -120,6 +240,9 @@ void writeBackup(const Target &source, const QString &file, const Schema &schema
         to.execute(QStringLiteral("PRAGMA user_version = %1").arg(kBackupFormatVersion));
         Transaction transaction(to);
         copyTables(from, to, tables);
+        const QString checksum = contentChecksum(to, tablesToCopy(to, schema));
+        to.execute(QStringLiteral("CREATE TABLE ") + kChecksumTable + QStringLiteral(" (sha256 TEXT)"));
+        to.execute(QStringLiteral("INSERT INTO ") + kChecksumTable + QStringLiteral(" (sha256) VALUES (?)"), {checksum});
         transaction.commit();
         to.close();
         from.execute(QStringLiteral("COMMIT"));
@@ -143,17 +266,13 @@ void checkBackup(const QString &file, const Schema &schema)
         throw notABackup(file, QStringLiteral("不是本系统的备份"));
 
     Connection backup;
-    backup.open(backupFile(file, true));
-    if (backup.query(QStringLiteral("PRAGMA user_version")).value(0).toInt() > kBackupFormatVersion)
-        throw notABackup(file, QStringLiteral("由更新的版本写成"));
-    for (const TableDef &t : schema.tables) {
-        Recordset rs = backup.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t.name});
-        QStringList present;
-        for (; !rs.eof(); rs.moveNext())
-            present.append(rs.value(0).toString().toLower());
-        for (const ColumnDef &column : t.columns)
-            if (!column.addedLater && !present.contains(column.name.toLower()))
-                throw notABackup(file, QStringLiteral("缺少 %1.%2").arg(t.name, column.name));
+    try {
+        backup.open(backupFile(file, true));
+        checkContent(backup, file, schema);
+    } catch (const Error &e) {
+        if (e.number() == Error::NotABackup)
+            throw;
+        throw notABackup(file, QStringLiteral("文件已损坏（%1）").arg(e.text()));
     }
 }
 

@@ -10,14 +10,19 @@
 namespace platform::db {
 
 inline constexpr quint32 kBackupApplicationId = 0x544C4241;  // "TLBA"
-inline constexpr int kBackupFormatVersion = 1;
+// 2: the backup carries a checksum of its content. Files of version 1 have none and are taken
+// on their other checks alone.
+inline constexpr int kBackupFormatVersion = 2;
+inline constexpr int kFirstChecksummedVersion = 2;
 
 // Writes the schema's tables and every yearly table of the database at `source` into `file`
 // from one consistent state of it, replacing the file only once the backup is complete.
 // Other sessions go on working meanwhile. Throws Error.
 void writeBackup(const Target &source, const QString &file, const Schema &schema);
 
-// Error(NotABackup) unless `file` is one of our backups holding every table of the schema.
+// Error(NotABackup) unless `file` is one of our backups, whole: an intact database file, every
+// table of the schema and every yearly table its crkn lists present as tables with their
+// columns, each value of the type its column keeps, and the content as its checksum says.
 void checkBackup(const QString &file, const Schema &schema);
 bool isBackup(const QString &file, const Schema &schema);
 

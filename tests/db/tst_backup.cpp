@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "common/password.h"
 #include "common/schema.h"
@@ -92,6 +93,30 @@ platform::db::Schema olderSchema()
     return older;
 }
 
+// Statements run on a backup file behind the layer's back, as damage or an older program would.
+void alter(const QString &file, const QStringList &statements)
+{
+    const QString name = QStringLiteral("raw-alter");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        for (const QString &sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A backup as the program wrote it before backups carried a checksum.
+const QStringList kOlderFormat = {QStringLiteral("DROP TABLE tl_backup_checksum"), QStringLiteral("PRAGMA user_version = 1")};
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
 qint64 nextYearRowId(Connection &c)
 {
     const QString year = c.dialect().tableName(QStringLiteral("2014年"));
@@ -110,8 +135,13 @@ private Q_SLOTS:
     void restoreReplacesAndEndsOtherSessions();
     void refusesWhatIsNoBackup_data();
     void refusesWhatIsNoBackup();
+    void refusesADamagedBackup_data();
+    void refusesADamagedBackup();
+    void olderBackupWithoutChecksumRestores_data() { testsupport::addEngineRows(); }
+    void olderBackupWithoutChecksumRestores();
     void failedRestoreKeepsTheOldData_data() { testsupport::addEngineRows(); }
     void failedRestoreKeepsTheOldData();
+    void filesAreTheOwnersAlone();
     void shippedBackup_data() { testsupport::addEngineRows(); }
     void shippedBackup();
     void olderBackupRestoresExact_data();
@@ -237,6 +267,91 @@ void tst_Backup::refusesWhatIsNoBackup()
     QCOMPARE(c.dialect().otherSessions(c), sessions);  // nobody was cut off
 }
 
+// Each damage is found before anything changes: the database keeps its rows and its sessions.
+// The older-format rows show that each check stands without the checksum.
+void tst_Backup::refusesADamagedBackup_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("damage");
+    for (const QString &engine : testsupport::engineNames())
+        for (const char *damage : {"truncated", "a page overwritten", "a year table missing", "a view for a year table",
+                                   "a wrong type", "a wrong checksum", "no checksum in a new file"})
+            QTest::newRow(qPrintable(QString::fromLatin1(damage) + u'/' + engine)) << engine << QString::fromLatin1(damage);
+}
+
+void tst_Backup::refusesADamagedBackup()
+{
+    TILLORA_DB_FIXTURE(db);
+    QFETCH(QString, damage);
+    Connection &c = db.connection();
+    fill(c);
+    const QString file = db.folder().file(QStringLiteral("damaged.bak"));
+    platform::db::writeBackup(db.target(), file, schema());
+    c.execute(QStringLiteral("DELETE FROM spzl"));  // the database differs from the backup
+    const QStringList rows = dump(c);
+    platform::db::SharedConnection window;
+    window.open(db.target());
+    window.query(QStringLiteral("SELECT count(*) FROM bz"));
+    const QStringList sessions = c.dialect().otherSessions(c);
+
+    const QString year = QStringLiteral("\"2014年\"");
+    if (damage == u"truncated" || damage == u"a page overwritten") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray header = f.read(100);
+        const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+        const qint64 pages = f.size() / pageSize;
+        QVERIFY(pages > 4);
+        if (damage == u"truncated") {
+            QVERIFY(f.resize(pageSize * (pages / 2)));
+        } else {
+            QVERIFY(f.seek(pageSize * (pages / 2)));
+            f.write(QByteArray(pageSize, char(0xA5)));
+        }
+    } else if (damage == u"a year table missing") {
+        alter(file, kOlderFormat + QStringList{QStringLiteral("DROP TABLE ") + year});
+    } else if (damage == u"a view for a year table") {
+        alter(file, kOlderFormat
+                        + QStringList{QStringLiteral("ALTER TABLE ") + year + QStringLiteral(" RENAME TO y2014"),
+                                      QStringLiteral("CREATE VIEW ") + year + QStringLiteral(" AS SELECT * FROM y2014")});
+    } else if (damage == u"a wrong type") {
+        alter(file, kOlderFormat + QStringList{QStringLiteral("UPDATE kc SET 数量 = 'abc'")});
+    } else if (damage == u"a wrong checksum") {
+        alter(file, {QStringLiteral("UPDATE kc SET 数量 = 2")});  // a plausible value, but not the one written
+    } else {
+        alter(file, {QStringLiteral("DROP TABLE tl_backup_checksum")});
+    }
+
+    QVERIFY(!platform::db::isBackup(file, schema()));
+    try {
+        platform::db::restoreBackup(db.target(), file, schema());
+        QFAIL("restored");
+    } catch (const Error &e) {
+        QCOMPARE(e.number(), int(Error::NotABackup));
+        QVERIFY(e.text().contains(file));
+    }
+    QCOMPARE(dump(c), rows);
+    QCOMPARE(c.dialect().otherSessions(c), sessions);  // nobody was cut off
+}
+
+// Backups written before the checksum came have none: their other checks decide alone.
+void tst_Backup::olderBackupWithoutChecksumRestores()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    fill(c);
+    const QStringList rows = dump(c);
+    const QString file = db.folder().file(QStringLiteral("older.bak"));
+    platform::db::writeBackup(db.target(), file, schema());
+    alter(file, kOlderFormat);
+    c.execute(QStringLiteral("DELETE FROM spzl"));
+    const Target target = db.target();
+    c.close();
+    platform::db::restoreBackup(target, file, schema());
+    c.open(target);
+    QCOMPARE(dump(c), rows);
+}
+
 // A backup that breaks half-way through the restore: the transaction keeps the old data.
 void tst_Backup::failedRestoreKeepsTheOldData()
 {
@@ -245,24 +360,42 @@ void tst_Backup::failedRestoreKeepsTheOldData()
     fill(c);
     const QString file = db.folder().file(QStringLiteral("broken.bak"));
     platform::db::writeBackup(db.target(), file, schema());
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("DROP TABLE \"2014年\"")));
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"2014年\" (ID integer)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    // Whole and of the right types, but a name longer than the yearly table's column keeps: an
+    // older file that the copy itself fails on.
+    alter(file, kOlderFormat
+                    + QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                                  QStringLiteral("UPDATE \"2014年\" SET 名称 = '") + QString(60, u'茶')
+                                  + QStringLiteral("' WHERE 单号 = '1'")});
     c.execute(QStringLiteral("DELETE FROM spzl"));
     const QStringList rows = dump(c);
 
-    QVERIFY(platform::db::isBackup(file, schema()));  // the fixed tables are all there
+    QVERIFY(platform::db::isBackup(file, schema()));
     const Target target = db.target();
     c.close();
     QVERIFY_THROWS_EXCEPTION(Error, platform::db::restoreBackup(target, file, schema()));
     c.open(target);
     QCOMPARE(dump(c), rows);
+}
+
+// Backups and the embedded database hold members' details: the owner's alone, whatever the umask.
+void tst_Backup::filesAreTheOwnersAlone()
+{
+    testsupport::DbFixture db(Engine::SQLite);
+    fill(db.connection());
+    const mode_t before = umask(022);
+    const QString file = db.folder().file(QStringLiteral("qndata20240101120000.bak"));
+    platform::db::writeBackup(db.target(), file, schema());
+    const Target restored = Target::sqlite(db.folder().file(QStringLiteral("Data/restored.db")));
+    platform::db::restoreBackup(restored, file, schema());
+    umask(before);
+    QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(modeOf(restored.sqliteFile), 0600);
+    // A database file left readable by an older program is closed up when it is next opened.
+    QVERIFY(QFile::setPermissions(restored.sqliteFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                           | QFile::ReadOther));
+    Connection again;
+    again.open(restored);
+    QCOMPARE(modeOf(restored.sqliteFile), 0600);
 }
 
 // The backup that ships with the program restores on either engine with its first rows.
@@ -328,7 +461,7 @@ void tst_Backup::olderBackupRestoresExact()
         Target t = Target::sqlite(file);
         older.open(t, Connection::Create::IfMissing);
         older.execute(QStringLiteral("PRAGMA application_id = %1").arg(qint32(platform::db::kBackupApplicationId)));
-        older.execute(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::kBackupFormatVersion));
+        older.execute(QStringLiteral("PRAGMA user_version = 1"));  // written before backups carried a checksum
         platform::db::createTables(older, olderSchema());
         older.execute(QStringLiteral("INSERT INTO mebrin (卡号, 余额, 积分) VALUES ('1', ?, 3)"), {10 - 9.9});
         older.execute(QStringLiteral("INSERT INTO hyjl (卡号, 金额) VALUES ('1', ?)"), {0.1 + 0.2});

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "common/card_reader_session.h"
 #include "common/config_settings.h"
 #include "common/date_labels.h"
 #include "common/movement_tables.h"
@@ -310,7 +311,11 @@ private Q_SLOTS:
         // Not a number: nothing changes and the dialog stays.
         auto *box = child<QLineEdit>(dialog, "Text1");
         box->setText(QStringLiteral("abc"));
-        QTest::keyClick(box, Qt::Key_Return);
+        {
+            MessageRecorder refused;
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(refused.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+        }
         QVERIFY(dialog->isVisible());
         QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("1"));
 
@@ -744,6 +749,150 @@ private Q_SLOTS:
         QCOMPARE(value(c, QStringLiteral("SELECT 金额 FROM xfjr")).toDouble(), 11.5);
         QCOMPARE(value(c, QStringLiteral("SELECT 实收 FROM yyrbb")).toDouble(), 11.5);
         QCOMPARE(value(c, QStringLiteral("SELECT 找零 FROM yyrbb")).toDouble(), 0.0);
+    }
+
+    // The quantity dialog and 实收 against what the sales columns hold: what each typed value
+    // leaves in the basket and in the tables after a cash checkout, or the window's message.
+    void typedFiguresAtTheCheckout_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("quantityBox");  // otherwise 实收
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");  // 数量 of the line or 实收 of the receipt
+        QTest::addColumn<bool>("refused");
+        const QString twenty = QStringLiteral("12345678901234567890");
+        for (const QString &engine : testsupport::engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            for (bool quantity : {true, false}) {
+                const char *box = quantity ? "quantity" : "tendered";
+                QTest::addRow("%s empty/%s", box, e.data()) << engine << quantity << "" << 0.0 << true;
+                QTest::addRow("%s abc/%s", box, e.data()) << engine << quantity << "abc" << 0.0 << true;
+                QTest::addRow("%s -5/%s", box, e.data()) << engine << quantity << "-5" << -5.0 << false;
+                QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << true;
+                QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << true;
+                QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << true;
+                QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << 0.005 << false;
+            }
+            QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << false;
+            QTest::addRow("tendered at the bound/%s", e.data()) << engine << false << "9999999999999.99"
+                                                                 << 9999999999999.99 << false;
+        }
+    }
+    void typedFiguresAtTheCheckout()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(bool, quantityBox);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(bool, refused);
+        auto &c = db.connection();
+        addGoods(c);
+        addStock(c, QStringLiteral("薯片"), 10, 7);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        auto *tendered = child<QLineEdit>(&window, "Text2");
+        if (quantityBox) {
+            window.ShowQuantityDialog();
+            Form2 *dialog = openWindow<Form2>();
+            child<QLineEdit>(dialog, "Text1")->setText(typed);
+            dialog->ApplyQuantity();
+            if (refused) {
+                QCOMPARE(boxes.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+                QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("1"), QStringLiteral("7")}));
+                QCOMPARE(text(&window, "Label30"), QStringLiteral("7.00"));
+                return;
+            }
+            QCOMPARE(basketLine(window, 0).at(4), typed);
+            tendered->setText(text(&window, "Label30"));
+        } else {
+            tendered->setText(typed);
+        }
+        window.Checkout();
+        if (refused) {
+            QCOMPARE(boxes.last().text, QStringLiteral("实收金额必须是数字，请重新输入！"));
+            QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+            return;
+        }
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        const QString column = quantityBox ? QStringLiteral("SELECT 数量 FROM yyrbbmx") : QStringLiteral("SELECT 实收 FROM yyrbb");
+        const double got = value(c, column).toDouble();
+        QVERIFY2(qAbs(got - stored) <= (quantityBox ? 0.0005 : 0.005), qPrintable(QString::number(got, 'f', 6)));
+        const double left = value(c, QStringLiteral("SELECT 数量 FROM kc")).toDouble();
+        QVERIFY(qAbs(left - (10 - (quantityBox ? stored : 1.0))) <= 0.0005);
+    }
+
+    // A block that carries no card number is no card, told before any statement: on PostgreSQL
+    // its zero bytes would otherwise break the look-up.
+    void blocksWithoutACardNumber_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("block");
+        QByteArray damaged = common::CardNumberBlock(QStringLiteral("20141231123"));
+        damaged[5] = char(0xFF);
+        damaged[8] = char(0x80);
+        damaged[11] = 'x';
+        for (const QString &engine : testsupport::engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::addRow("16 zero bytes/%s", e.data()) << engine << QByteArray(16, '\0');
+            QTest::addRow("16 blanks/%s", e.data()) << engine << QByteArray(16, ' ');
+            QTest::addRow("number then zero bytes/%s", e.data()) << engine << QByteArray("00020141231123\0\0", 16);
+            QTest::addRow("three damaged bytes/%s", e.data()) << engine << damaged;
+        }
+    }
+    void blocksWithoutACardNumber()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(QByteArray, block);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        addMember(c, QStringLiteral(""), QStringLiteral("无卡号"), QStringLiteral("529"), 100, 0);
+        Counter counter(db);
+        platform::rf::MifareCard card = memberCard(QStringLiteral("20141231123"));
+        card.setBlock(common::kCardNumberBlockIndex, block);
+        counter.reader->presentCard(card);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        child<QCheckBox>(&window, "Check3")->click();
+        window.ReadCard();
+        QCOMPARE(boxes.count(), 1);  // and no database error before it
+        QCOMPARE(boxes.last().text, QStringLiteral("没有找到此会员卡的会员资料，此卡可能已经挂失！"));
+        QVERIFY(!counter.state.CardAccepted);
+        window.Checkout();
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
+        QCOMPARE(value(c, QStringLiteral("SELECT sum(余额) FROM mebrin")).toDouble(), 200.0);
+    }
+
+    // A card never pays out: a negative amount due is a return, made through 退货.
+    void cardRefusesANegativeAmountDue_data() { testsupport::addEngineRows(); }
+    void cardRefusesANegativeAmountDue()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("sp"));
+        window.ShowQuantityDialog();
+        Form2 *dialog = openWindow<Form2>();
+        child<QLineEdit>(dialog, "Text1")->setText(QStringLiteral("-5"));
+        dialog->ApplyQuantity();
+        child<QCheckBox>(&window, "Check3")->click();
+        window.ReadCard();
+        QVERIFY(counter.state.CardAccepted);
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("应收金额小于0，不能用会员卡结账；退货请使用退货功能！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 100.0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM xfjr")), 0);
     }
 
     void cardReadsThatFail()

@@ -11,6 +11,7 @@
 #include "goods/stock_in_window.h"
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "platform/db/error.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "platform/printer/recording_surface.h"
@@ -234,6 +235,87 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("删除成功"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl WHERE 品名 = ?"), {QStringLiteral("可乐")}), 1);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
+    }
+
+    // 保存 checks the figures itself: a text put into a box without leaving it is checked too.
+    void productFiguresWithinWhatTheColumnsHold_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("box");  // 8 price, 9 discount (as stored: a multiplier)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");  // -1: refused
+        const QString twenty = QStringLiteral("12345678901234567890");
+        for (const QString &engine : testsupport::engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            for (int box : {8, 9}) {
+                const char *name = box == 8 ? "price" : "discount";
+                QTest::addRow("%s abc/%s", name, e.data()) << engine << box << "abc" << -1.0;
+                QTest::addRow("%s -5/%s", name, e.data()) << engine << box << "-5" << -1.0;
+                QTest::addRow("%s 1e308/%s", name, e.data()) << engine << box << "1e308" << -1.0;
+                QTest::addRow("%s 1e16/%s", name, e.data()) << engine << box << "1e16" << -1.0;
+                QTest::addRow("%s 20 digits/%s", name, e.data()) << engine << box << twenty << -1.0;
+                QTest::addRow("%s 0.005/%s", name, e.data()) << engine << box << "0.005" << 0.005;
+            }
+            QTest::addRow("price at the bound/%s", e.data()) << engine << 8 << "9999999.99" << 9999999.99;
+            QTest::addRow("price above it/%s", e.data()) << engine << 8 << "10000000" << -1.0;
+            QTest::addRow("discount 0.9/%s", e.data()) << engine << 9 << "0.9" << 0.9;
+            QTest::addRow("discount above 1/%s", e.data()) << engine << 9 << "1.5" << -1.0;
+        }
+    }
+    void productFiguresWithinWhatTheColumnsHold()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes(platform::ui::Yes);
+        Form7 window(state, nullptr);
+        window.StartAddProduct();
+        child<QLineEdit>(&window, "Text1")->setText(QStringLiteral("可乐"));
+        child<QLineEdit>(&window, "Text3")->setText(QStringLiteral("kl"));
+        child<QLineEdit>(&window, "Text7")->setText(QStringLiteral("瓶"));
+        child<QLineEdit>(&window, QStringLiteral("Text%1").arg(box).toLatin1().constData())->setText(typed);
+        window.SaveProduct();
+        if (stored < 0) {
+            QCOMPARE(boxes.last().text, QStringLiteral("只能输入数字！"));
+            QCOMPARE(window.mode(), Form7::Mode::Add);
+            QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 0);
+            return;
+        }
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        const QString column = box == 8 ? QStringLiteral("单价") : QStringLiteral("折扣率");
+        const double value = db.connection().query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM spzl")).value(0).toDouble();
+        QVERIFY2(qAbs(value - stored) <= 0.005, qPrintable(QString::number(value)));  // money may keep only cents
+    }
+
+    // Names, codes, units and categories go into the yearly tables' varchar(50) columns.
+    void catalogueTextsFitTheYearlyTables_data() { testsupport::addEngineRows(); }
+    void catalogueTextsFitTheYearlyTables()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes(platform::ui::Yes);
+        Form7 window(state, nullptr);
+        for (const char *name : {"Text1", "Text2", "Text7"})
+            QCOMPARE(child<QLineEdit>(&window, name)->maxLength(), 50);
+        window.StartAddProduct();
+        const QString sixty(60, u'名');
+        child<QLineEdit>(&window, "Text1")->setText(sixty);
+        child<QLineEdit>(&window, "Text3")->setText(QStringLiteral("kl"));
+        child<QLineEdit>(&window, "Text7")->setText(QStringLiteral("瓶"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        QCOMPARE(db.connection().query(QStringLiteral("SELECT 品名 FROM spzl")).value(0).toString(), sixty.left(50));
+        // The column itself holds no more, whoever writes it.
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error,
+                                 db.connection().execute(QStringLiteral("UPDATE spzl SET 单位 = ?"), {sixty}));
+        Form6 categories(state, nullptr);
+        QCOMPARE(child<QLineEdit>(&categories, "Text1")->maxLength(), 50);
     }
 
     void mainWindowCommandsOpenTheirWindows_data()

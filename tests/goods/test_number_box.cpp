@@ -98,6 +98,47 @@ private Q_SLOTS:
         QCOMPARE(box.text(), QStringLiteral("abc"));
     }
 
+    // What each typed value leaves in the box once it is left, answering No to the number
+    // question: a refused value gives the box's last number back.
+    void typedValuesAgainstTheBounds_data()
+    {
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("asked");
+        const QString twenty = QStringLiteral("12345678901234567890");
+        QTest::newRow("price empty") << false << "" << "0" << false;
+        QTest::newRow("price abc") << false << "abc" << "0" << true;
+        QTest::newRow("price -5") << false << "-5" << "0" << true;
+        QTest::newRow("price 1e308") << false << "1e308" << "1000" << true;  // "1e3" was typed on the way
+        QTest::newRow("price 1e16") << false << "1e16" << "10" << true;
+        QTest::newRow("price 20 digits") << false << twenty << "1234567" << true;
+        QTest::newRow("price 0.005") << false << "0.005" << "0.005" << false;
+        QTest::newRow("price at the bound") << false << "9999999.99" << "9999999.99" << false;
+        QTest::newRow("discount empty") << true << "" << "1" << false;
+        QTest::newRow("discount abc") << true << "abc" << "1" << true;
+        QTest::newRow("discount -5") << true << "-5" << "1" << true;
+        QTest::newRow("discount 1e308") << true << "1e308" << "1" << false;  // above 10: full price
+        QTest::newRow("discount 20 digits") << true << twenty << "1" << false;
+        QTest::newRow("discount 0.005") << true << "0.005" << "0.0005" << false;
+    }
+    void typedValuesAgainstTheBounds()
+    {
+        QFETCH(bool, discount);
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        QFETCH(bool, asked);
+        testsupport::MessageRecorder boxes(platform::ui::No);
+        QLineEdit box(discount ? QStringLiteral("1") : QStringLiteral("0"));
+        NumberBox number(&box, discount ? NumberBox::Discount : NumberBox::Plain, box.text(), common::kPriceRange);
+        type(box, typed);
+        number.check();
+        QCOMPARE(box.text(), left);
+        QCOMPARE(boxes.count(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(boxes.last().text, QStringLiteral("只能输入数字！"));
+    }
+
     void discountNoRestoresTheNumberLastTyped()
     {
         testsupport::MessageRecorder boxes(platform::ui::No);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/card_reader_session.h"
 #include "common/config_settings.h"
 #include "common/member_password.h"
 #include "members/library_windows.h"
@@ -369,6 +370,67 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, kReadFailed);
         QVERIFY(state.PasswordDialog->isVisible());
         QCOMPARE(child<QLineEdit>(state.Points, "Text1")->text(), QStringLiteral("Vip"));
+    }
+
+    // A block that carries no card number is no member's card in any window that reads one,
+    // decided before a statement could meet its bytes; not even a member stored without a
+    // card number matches it.
+    void blocksWithoutACardNumber_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("block");
+        QByteArray damaged = common::CardNumberBlock(kCard);
+        damaged[4] = char(0xFF);
+        damaged[7] = char(0x80);
+        damaged[9] = 'x';
+        const QByteArray numberThenNuls = QByteArray("000") + kCard.toLatin1() + QByteArray(6, '\0');
+        for (const QString &engine : engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::addRow("16 zero bytes/%s", e.data()) << engine << QByteArray(16, '\0');
+            QTest::addRow("16 blanks/%s", e.data()) << engine << QByteArray(16, ' ');
+            QTest::addRow("number then zero bytes/%s", e.data()) << engine << numberThenNuls;
+            QTest::addRow("three damaged bytes/%s", e.data()) << engine << damaged;
+        }
+    }
+    void blocksWithoutACardNumber()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(QByteArray, block);
+        QCOMPARE(block.size(), 16);
+        Shop shop(db, common::storedMemberPassword(QStringLiteral("1234")));
+        addMember(db.connection(), QStringLiteral(""), QStringLiteral("529"), 70, 7, QStringLiteral("无卡号"));
+        MifareCard card = shop.card;
+        card.setBlock(common::kCardNumberBlockIndex, block);
+        readerWith(card);
+        Library state;
+        MessageRecorder boxes;
+
+        auto *topUp = new Form2(state);
+        topUp->setAttribute(Qt::WA_DeleteOnClose);
+        state.TopUp = topUp;
+        QVERIFY(!topUp->memberLoaded());
+        QVERIFY(!child<QPushButton>(topUp, "Command1")->isEnabled());
+        topUp->close();
+        flushClosedWindows();
+
+        Form4 *points = showPoints(state);
+        points->ButtonClick(QStringLiteral("读卡"));
+        QCOMPARE(child<QLineEdit>(points, "Text1")->text(), QStringLiteral("Vip"));
+        QVERIFY(!state.PasswordDialog);
+
+        Form3 *dialog = showPasswordDialog(state);
+        child<QLineEdit>(dialog, "Text1")->setText(QStringLiteral("1234"));
+        dialog->ConfirmPassword();
+        QVERIFY(dialog->isVisible());
+
+        Form1 *records = showMemberRecords(state);
+        records->ButtonClick(QStringLiteral("充值"));
+        QVERIFY(!state.TopUp);
+
+        QCOMPARE(boxes.count(), 3);  // the failed read of each reading window, and no database error
+        for (const auto &box : boxes.calls())
+            QCOMPARE(box.text, kReadFailed);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM hyjl")), 0);
     }
 };
 

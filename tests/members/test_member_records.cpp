@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         const QString taken = QStringLiteral("该会员卡号已经存在，请重新输入！");
-        const QString length = QStringLiteral("会员卡号不能为空，也不能超过13位！");
+        const QString length = QStringLiteral("会员卡号只能是数字，不能为空，也不能超过13位！");
         for (const QString &engine : engineNames()) {
             const QByteArray e = engine.toLatin1();
             QTest::addRow("a member's/%s", e.data()) << engine << "2024101" << "" << "2024101" << taken;
@@ -97,6 +97,7 @@ private Q_SLOTS:
             QTest::addRow("reported lost/%s", e.data()) << engine << "" << "2024101" << "2024101" << taken;
             QTest::addRow("blank/%s", e.data()) << engine << "" << "" << "   " << length;
             QTest::addRow("longer than a card keeps/%s", e.data()) << engine << "" << "" << "20241215123456" << length;
+            QTest::addRow("letters no card reads back/%s", e.data()) << engine << "" << "" << "2024A01" << length;
         }
     }
     void addRefusesNumbersThatCannotBeAMembersOwn()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "common/config_settings.h"
 #include "common/password.h"
@@ -142,6 +143,25 @@ private Q_SLOTS:
             QCOMPARE(operatorOf(dataFile("qndata.db")), operatorAfter);
         QVERIFY(!QFile::exists(dataFile("qndata.db.restoring")));
         QCOMPARE(acti(), actiAfter);
+    }
+
+    // What the first start makes holds members' details: the owner's alone, whatever the umask.
+    void firstStartLeavesOwnerOnlyFiles()
+    {
+        const QByteArray data = QFile::encodeName(folder_->file(QStringLiteral("Data")));
+        QCOMPARE(chmod(data.constData(), 0755), 0);
+        writeLocalConfig();
+        testsupport::MessageRecorder boxes;
+        const mode_t before = umask(022);
+        const bool shown = Form2(*state_).run();
+        umask(before);
+        QVERIFY(shown);
+        const auto modeOf = [](const QByteArray &path) {
+            struct stat st {};
+            return stat(path.constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(modeOf(data), 0700);
+        QCOMPARE(modeOf(QFile::encodeName(dataFile("qndata.db"))), 0600);
     }
 
     void failedStartOpensTheSettingsWithEmptyBoxes()
