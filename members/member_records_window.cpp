@@ -204,7 +204,10 @@ void Form1::startDelete()
         return;
     if (ui::messageBox(QStringLiteral("你真的确定删除选定的会员吗？"), ui::YesNo, kTitle, this) != ui::Yes)
         return;
-    const auto member = findMember(state_.SharedConnection, cardNumberOfText(Text5_->text().trimmed()));
+    // The number as the list shows it: members kept from before card numbers were digits only
+    // can still be deleted.
+    const QString cardNumber = Text5_->text().trimmed();
+    const auto member = cardNumber.isEmpty() ? std::nullopt : findMember(state_.SharedConnection, cardNumber);
     if (!member)
         return;
     if (!isZero(member->value(QStringLiteral("余额"))) && !isZero(member->value(QStringLiteral("积分")))) {

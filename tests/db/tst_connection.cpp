@@ -36,6 +36,8 @@ private Q_SLOTS:
     void executeReturnsRowsAffected();
     void errorsCarryTheDriversNumberAndText_data() { testsupport::addEngineRows(); }
     void errorsCarryTheDriversNumberAndText();
+    void textHoldingNulIsRefused_data() { testsupport::addEngineRows(); }
+    void textHoldingNulIsRefused();
     void transactionRollsBackUnlessCommitted_data() { testsupport::addEngineRows(); }
     void transactionRollsBackUnlessCommitted();
     void leasesKeepTheConnectionForTheLastUser_data() { testsupport::addEngineRows(); }
@@ -148,6 +150,31 @@ void tst_Connection::errorsCarryTheDriversNumberAndText()
     }
     QVERIFY_THROWS_EXCEPTION(Error, c.query(QStringLiteral("SELECT nosuch FROM crkn")));
     QCOMPARE(count(c, QStringLiteral("crkn")), 1);  // the connection goes on working
+}
+
+// PostgreSQL's driver cuts a text at U+0000 and sends a broken statement; the layer sends
+// neither engine such a text, in a write or in a look-up, and the session goes on.
+void tst_Connection::textHoldingNulIsRefused()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    const QVariantList values = {QStringLiteral("001"), QString(QStringLiteral("供应商") + QString(13, QChar(0)))};
+    for (const QString &sql : {QStringLiteral("INSERT INTO gys (编号, 名称) VALUES (?, ?)"),
+                               QStringLiteral("SELECT 编号 FROM gys WHERE 编号 = ? OR 名称 = ?")}) {
+        try {
+            if (sql.startsWith(u'S'))
+                c.query(sql, values);
+            else
+                c.execute(sql, values);
+            QFAIL("a text holding U+0000 was sent");
+        } catch (const Error &e) {
+            QCOMPARE(e.number(), int(Error::TextHoldsNul));
+            QVERIFY(e.text().contains(QStringLiteral("U+0000")));
+        }
+    }
+    QCOMPARE(count(c, QStringLiteral("gys")), 0);
+    c.execute(QStringLiteral("INSERT INTO gys (编号, 名称) VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("供应商")});
+    QCOMPARE(count(c, QStringLiteral("gys")), 1);
 }
 
 void tst_Connection::transactionRollsBackUnlessCommitted()

@@ -123,16 +123,42 @@ private Q_SLOTS:
         QCOMPARE(isComplete(n), complete);
     }
 
+    // A field's figure within what its columns hold, or the type mismatch the window reports.
+    void noteNumbers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("number");  // -1: refused
+        const QString twenty = QStringLiteral("12345678901234567890");
+        for (const char *field : {"price", "quantity", "amount"}) {
+            QTest::addRow("%s empty", field) << field << "" << -1.0;
+            QTest::addRow("%s abc", field) << field << "abc" << -1.0;
+            QTest::addRow("%s 1e308", field) << field << "1e308" << -1.0;
+            QTest::addRow("%s 1e16", field) << field << "1e16" << -1.0;
+            QTest::addRow("%s 20 digits", field) << field << twenty << -1.0;
+            QTest::addRow("%s 0.005", field) << field << "0.005" << 0.005;
+            QTest::addRow("%s 12.50", field) << field << "12.50" << 12.5;
+        }
+        QTest::newRow("price -5") << "price" << "-5" << -1.0;
+        QTest::newRow("quantity -5") << "quantity" << "-5" << -5.0;  // lowers the stock
+        QTest::newRow("amount -5") << "amount" << "-5" << -5.0;
+        QTest::newRow("quantity above the bound") << "quantity" << "1000000" << -1.0;
+    }
     void noteNumbers()
     {
-        QCOMPARE(noteNumber(QStringLiteral("12.50")), 12.5);
-        for (const QString &text : {QString(), QStringLiteral("abc")}) {
-            try {
-                noteNumber(text);
-                QFAIL("no error");
-            } catch (const platform::db::Error &e) {
-                QCOMPARE(e.number(), 13);
-            }
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, number);
+        const common::NumberRange range = field == u"price" ? common::kPriceRange
+            : field == u"quantity"                          ? common::kQuantityRange
+                                                            : common::kAmountRange;
+        try {
+            QCOMPARE(noteNumber(typed, range), number);
+            QVERIFY(number != -1);
+        } catch (const platform::db::Error &e) {
+            QCOMPARE(number, -1.0);
+            QCOMPARE(e.number(), 13);
+            QCOMPARE(e.text(), QStringLiteral("类型不匹配"));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
+#include "common/exact_figures.h"
 #include "common/member_password.h"
 #include "members/library_windows.h"
 #include "members/member_password_dialog.h"
@@ -160,19 +161,34 @@ private Q_SLOTS:
         window->close();
     }
 
+    // What each typed amount does to a balance of 50: a top-up or correction within bounds, or
+    // the window's number message; a correction never takes the balance below 0.
     void amountMustBeANumber_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<double>("balance");  // after the confirmation; 50 unchanged
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message");
+        const QString done = QStringLiteral("充值成功！");
+        const QString number = QStringLiteral("充值金额必须是数字，请重新输入！");
+        const QString belowZero = QStringLiteral("充值后的余额不能小于0，也不能超出上限，充值没有完成！");
         for (const QString &engine : engineNames()) {
             const QByteArray e = engine.toLatin1();
-            QTest::addRow("two decimals/%s", e.data()) << engine << "100.00" << 150.0 << false;
-            QTest::addRow("negative/%s", e.data()) << engine << "-20" << 30.0 << false;
-            QTest::addRow("fraction/%s", e.data()) << engine << "0.1" << 50.1 << false;
-            QTest::addRow("not a number/%s", e.data()) << engine << "10元" << 50.0 << true;
-            QTest::addRow("empty/%s", e.data()) << engine << "" << 50.0 << true;
+            QTest::addRow("two decimals/%s", e.data()) << engine << "100.00" << 150.0 << done;
+            QTest::addRow("negative/%s", e.data()) << engine << "-20" << 30.0 << done;
+            QTest::addRow("-5/%s", e.data()) << engine << "-5" << 45.0 << done;
+            QTest::addRow("the whole balance/%s", e.data()) << engine << "-50" << 0.0 << done;
+            QTest::addRow("below 0/%s", e.data()) << engine << "-1000" << 50.0 << belowZero;
+            QTest::addRow("fraction/%s", e.data()) << engine << "0.1" << 50.1 << done;
+            QTest::addRow("0.005/%s", e.data()) << engine << "0.005" << 50.01 << done;  // to the cent
+            QTest::addRow("at the bound/%s", e.data()) << engine << "1000000" << 1000050.0 << done;
+            QTest::addRow("not a number/%s", e.data()) << engine << "10元" << 50.0 << number;
+            QTest::addRow("abc/%s", e.data()) << engine << "abc" << 50.0 << number;
+            QTest::addRow("empty/%s", e.data()) << engine << "" << 50.0 << number;
+            QTest::addRow("1e308/%s", e.data()) << engine << "1e308" << 50.0 << number;
+            QTest::addRow("1e16/%s", e.data()) << engine << "1e16" << 50.0 << number;
+            QTest::addRow("20 digits/%s", e.data()) << engine << "12345678901234567890" << 50.0 << number;
+            QTest::addRow("above the bound/%s", e.data()) << engine << "1000000.01" << 50.0 << number;
         }
     }
     void amountMustBeANumber()
@@ -180,7 +196,7 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         QFETCH(QString, amount);
         QFETCH(double, balance);
-        QFETCH(bool, refused);
+        QFETCH(QString, message);
         Shop shop(db);
         Library state;
         MessageRecorder boxes;
@@ -188,11 +204,12 @@ private Q_SLOTS:
         Form2 *window = openTopUp(state);
         child<QLineEdit>(window, "Text7")->setText(amount);
         window->ConfirmTopUp();
-        QCOMPARE(boxes.last().text, refused ? QStringLiteral("充值金额必须是数字，请重新输入！") : QStringLiteral("充值成功！"));
+        const bool refused = message != u"充值成功！";
+        QCOMPARE(boxes.last().text, message);
         QCOMPARE(balanceOf(db.connection(), kCard), balance);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM hyjl")), refused ? 0 : 1);
         if (!refused)
-            QCOMPARE(valueOf(db.connection(), QStringLiteral("SELECT 金额 FROM hyjl")).toDouble(), balance - 50.0);
+            QCOMPARE(valueOf(db.connection(), QStringLiteral("SELECT 金额 FROM hyjl")).toDouble(), common::cents(balance - 50.0));
     }
 
     void editedCardBoxTopsUpThatNumber()

@@ -304,6 +304,51 @@ private Q_SLOTS:
         QCOMPARE(window->SelectedRow(), 0);
     }
 
+    // A save the database refuses says so, keeps the mode for another try, and leaves the tables
+    // as they were.
+    void refusedSaveIsReported_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("mode");
+        for (const QString &engine : engineNames())
+            for (const char *mode : {"add", "modify", "report lost"})
+                QTest::addRow("%s/%s", mode, engine.toLatin1().data()) << engine << QString::fromLatin1(mode);
+    }
+    void refusedSaveIsReported()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(QString, mode);
+        db.writeConfig();
+        addMember(db.connection(), QStringLiteral("2024101"));
+        Library state;
+        MessageRecorder boxes(platform::ui::Yes);
+        Form1 *window = showMemberRecords(state);
+        window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+        if (mode == u"add") {
+            window->ButtonClick(QStringLiteral("增加"));
+            db.connection().execute(QStringLiteral("DROP TABLE gs"));
+        } else if (mode == u"modify") {
+            window->ButtonClick(QStringLiteral("修改"));
+            child<QLineEdit>(window, "Text1")->setText(QStringLiteral("李四"));
+            db.connection().execute(QStringLiteral("ALTER TABLE mebrin RENAME COLUMN 身份证号 TO sfzh"));
+        } else {
+            window->ButtonClick(QStringLiteral("挂失"));
+            db.connection().execute(QStringLiteral("DROP TABLE gs"));
+        }
+        const qint16 before = window->EditMode();
+        const int shown = boxes.count();
+        window->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.count(), shown + 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("数据库错误")));
+        QCOMPARE(boxes.last().style, int(platform::ui::Critical));
+        QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
+        QCOMPARE(window->EditMode(), before);
+        QVERIFY(buttonEnabled(window, "保存"));
+        auto members = db.connection().query(QStringLiteral("SELECT 卡号, 姓名 FROM mebrin"));
+        QCOMPARE(members.recordCount(), 1);
+        QCOMPARE(members.value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    }
+
     // The card commands: issue writes the box's number to a card of this installation once.
     void cardCommands()
     {
