@@ -315,7 +315,10 @@ void tst_Backup::refusesADamagedBackup()
                         + QStringList{QStringLiteral("ALTER TABLE ") + year + QStringLiteral(" RENAME TO y2014"),
                                       QStringLiteral("CREATE VIEW ") + year + QStringLiteral(" AS SELECT * FROM y2014")});
     } else if (damage == u"a wrong type") {
-        alter(file, kOlderFormat + QStringList{QStringLiteral("UPDATE kc SET 数量 = 'abc'")});
+        // Written past the rounding the backup's own tables would apply, as a foreign program may.
+        alter(file, kOlderFormat
+                        + QStringList{QStringLiteral("DROP TRIGGER IF EXISTS \"kc round update\""),
+                                      QStringLiteral("UPDATE kc SET 数量 = 'abc'")});
     } else if (damage == u"a wrong checksum") {
         alter(file, {QStringLiteral("UPDATE kc SET 数量 = 2")});  // a plausible value, but not the one written
     } else {

@@ -771,7 +771,8 @@ private Q_SLOTS:
                 QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << true;
                 QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << true;
                 QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << true;
-                QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << 0.005 << false;
+                // Quantities keep three places, money the cent.
+                QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << (quantity ? 0.005 : 0.01) << false;
             }
             QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << false;
             QTest::addRow("tendered at the bound/%s", e.data()) << engine << false << "9999999999999.99"
@@ -818,9 +819,9 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
         const QString column = quantityBox ? QStringLiteral("SELECT 数量 FROM yyrbbmx") : QStringLiteral("SELECT 实收 FROM yyrbb");
         const double got = value(c, column).toDouble();
-        QVERIFY2(qAbs(got - stored) <= (quantityBox ? 0.0005 : 0.005), qPrintable(QString::number(got, 'f', 6)));
+        QVERIFY2(qAbs(got - stored) < 1e-6, qPrintable(QString::number(got, 'f', 6)));
         const double left = value(c, QStringLiteral("SELECT 数量 FROM kc")).toDouble();
-        QVERIFY(qAbs(left - (10 - (quantityBox ? stored : 1.0))) <= 0.0005);
+        QVERIFY(qAbs(left - (10 - (quantityBox ? stored : 1.0))) < 1e-6);
     }
 
     // A block that carries no card number is no card, told before any statement: on PostgreSQL

@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
         const QString column = box == 8 ? QStringLiteral("单价") : QStringLiteral("折扣率");
         const double value = db.connection().query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM spzl")).value(0).toDouble();
-        QVERIFY2(qAbs(value - stored) <= 0.005, qPrintable(QString::number(value)));  // money may keep only cents
+        QVERIFY2(qAbs(value - stored) < 1e-6, qPrintable(QString::number(value)));
     }
 
     // Names, codes, units and categories go into the yearly tables' varchar(50) columns.
