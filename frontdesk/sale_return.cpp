@@ -5,6 +5,7 @@
 #include "common/date_labels.h"
 #include "common/exact_figures.h"
 #include "common/number_text.h"
+#include "frontdesk/receipt_numbers.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
@@ -50,7 +51,14 @@ int returnLinePoints(double amount)
     return int(negated(std::floor(amount)));
 }
 
-ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooking &booking)
+namespace {
+
+// A card whose member is gone: the flags already changed must not stay.
+struct NoMemberLeft {};
+
+// One attempt at the whole return, in the lock order: the sale's header, its lines, the return's
+// number (its header), the member.
+ReturnOutcome bookReturnOnce(platform::db::Connection &connection, const ReturnBooking &booking)
 {
     // The line as the list shows it, to its stored places.
     SaleLine line = booking.line;
@@ -59,11 +67,13 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
     line.amount = common::goodsFigure(line.amount);
     const bool card = line.payment == kMemberCardPayment;
     ReturnOutcome outcome;
-    platform::db::Transaction transaction(connection);
 
-    // The line itself first (a sale holds one line per product), and only while it is not
-    // returned: a second counter returning it, or another line of its sale, at the same moment
-    // finds nothing left to change.
+    // Two counters returning lines of one sale queue at its header, so neither holds one line
+    // while waiting for the other.
+    connection.query(QStringLiteral("SELECT 单号 FROM yyrbb WHERE 单号 = ?") + connection.dialect().forUpdate(),
+                     {line.saleNo});
+    // The line itself (a sale holds one line per product), and only while it is not returned:
+    // a second counter returning it, or another line of its sale, finds nothing left to change.
     const qint64 flagged = connection.execute(
         QStringLiteral("UPDATE yyrbbmx SET 标志 = ? WHERE 单号 = ? AND 品名 = ? AND 标志 = ?"),
         {kReturned, line.saleNo, line.name, kNotReturned});
@@ -75,15 +85,18 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
     connection.execute(QStringLiteral("UPDATE yyrbbmx SET 标志 = ? WHERE 单号 = ? AND 标志 = ?"),
                        {kReturned, line.saleNo, kNotReturned});
 
+    const QString day = common::isoDate(booking.day);
+    outcome.returnNo = claimReceiptNumber(connection, booking.returnNo,
+                                          {day, negated(line.amount), negated(common::cents(line.amount)),
+                                           negated(common::cents(line.amount)), {}, {}, booking.operatorName});
+
     if (card) {
         // Relative, so a top-up or sale at another counter meanwhile is kept.
         const qint64 members = connection.execute(
             QStringLiteral("UPDATE mebrin SET 余额 = 余额 + ?, 积分 = 积分 - ? WHERE rtrim(卡号) = ?"),
             {common::cents(line.amount), line.points, booking.cardNumber});
-        if (members == 0) {
-            outcome.result = ReturnResult::NoMember;
-            return outcome;
-        }
+        if (members == 0)
+            throw NoMemberLeft{};
         auto member = connection.query(QStringLiteral("SELECT 余额, 积分 FROM mebrin WHERE rtrim(卡号) = ? ORDER BY ")
                                            + connection.dialect().storageOrder(),
                                        {booking.cardNumber});
@@ -91,23 +104,31 @@ ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooki
         outcome.points = member.value(QStringLiteral("积分")).toInt();
     }
 
-    const QString day = common::isoDate(booking.day);
     if (card)
         connection.execute(QStringLiteral("INSERT INTO yyrbbmx (日期, 单号, 品名, 单位, 单价, 数量, 金额, 支付方式, 卡号, 积分, "
                                           "操作员, 标志) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {day, booking.returnNo, line.name, line.unit, line.price, negated(line.quantity),
+                           {day, outcome.returnNo, line.name, line.unit, line.price, negated(line.quantity),
                             negated(line.amount), line.payment, booking.cardBlock, returnLinePoints(line.amount),
                             booking.operatorName, kReturned});
     else
         connection.execute(QStringLiteral("INSERT INTO yyrbbmx (日期, 单号, 品名, 单位, 单价, 数量, 金额, 支付方式, 操作员, 标志) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {day, booking.returnNo, line.name, line.unit, line.price, negated(line.quantity),
+                           {day, outcome.returnNo, line.name, line.unit, line.price, negated(line.quantity),
                             negated(line.amount), line.payment, booking.operatorName, kReturned});
-    connection.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {day, booking.returnNo, negated(line.amount), negated(common::cents(line.amount)),
-                        negated(common::cents(line.amount)), booking.operatorName});
-    transaction.commit();
     return outcome;
+}
+
+} // namespace
+
+ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooking &booking)
+{
+    try {
+        return platform::db::runInTransaction(connection, [&] { return bookReturnOnce(connection, booking); });
+    } catch (const NoMemberLeft &) {
+        ReturnOutcome outcome;
+        outcome.result = ReturnResult::NoMember;
+        return outcome;
+    }
 }
 
 } // namespace tilvex

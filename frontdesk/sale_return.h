@@ -44,7 +44,7 @@ int returnLinePoints(double amount);
 
 struct ReturnBooking {
     SaleLine line;
-    QString returnNo;
+    QString returnNo;  // the number wanted: the serial of the moment of the return
     QString operatorName;
     QDate day;
     // A card return: the block read from the card without surrounding blanks, and the card
@@ -61,6 +61,8 @@ enum class ReturnResult {
 
 struct ReturnOutcome {
     ReturnResult result = ReturnResult::Booked;
+    // Booked: the number the return was written under, the one asked for unless it was taken.
+    QString returnNo;
     // A card return: the member's balance and points after it.
     double cardBalance = 0;
     int points = 0;
@@ -68,8 +70,9 @@ struct ReturnOutcome {
 
 // Books the return in one transaction: the line's flag (only while it is still "否", so that two
 // counters cannot return it twice), the flags of its sale's other lines, the refund and points
-// of a card line, the return line and the return header. Nothing is written unless all is.
-// Throws platform::db::Error.
+// of a card line, the return line and the return header under the return number, which is drawn
+// inside the transaction (the next free one when booking.returnNo is taken). Nothing is written
+// unless all is; a save that meets another counter's runs again whole. Throws platform::db::Error.
 ReturnOutcome bookReturn(platform::db::Connection &connection, const ReturnBooking &booking);
 
 } // namespace tilvex

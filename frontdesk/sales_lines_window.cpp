@@ -190,6 +190,7 @@ void Form7::book(const QString &cardBlock, const QString &cardNumber)
     case ReturnResult::Booked:
         break;
     }
+    ReturnNo_ = outcome.returnNo;
     if (PickedSaleLine_.payment == kMemberCardPayment) {
         ReturnCardBalance_ = outcome.cardBalance;
         PickedSaleLine_.points = outcome.points;

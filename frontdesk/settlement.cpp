@@ -1,6 +1,5 @@
 #include "frontdesk/settlement.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +10,7 @@
 #include "common/number_bounds.h"
 #include "common/stock_table.h"
 #include "frontdesk/basket.h"
+#include "frontdesk/receipt_numbers.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
@@ -18,16 +18,6 @@
 namespace tilvex {
 
 namespace {
-
-bool saleNumberUsed(platform::db::Connection &db, const QString &number)
-{
-    return db.query(QStringLiteral("SELECT (SELECT count(*) FROM yyrbb WHERE 单号 = ?) + "
-                                   "(SELECT count(*) FROM yyrbbmx WHERE 单号 = ?) AS n"),
-                    {number, number})
-               .value(0)
-               .toLongLong()
-        > 0;
-}
 
 // The member's balance and points for a card sale, in one conditional statement: refused when the
 // balance no longer covers what the card pays or the points would leave their range.
@@ -139,29 +129,34 @@ CardCharge planCardCharge(const CardMember &member, double due)
     return c;
 }
 
-QString unusedSaleNumber(platform::db::Connection &db, const QString &number)
-{
-    if (!saleNumberUsed(db, number))
-        return number;
-    QDateTime at = QDateTime::currentDateTime();
-    QString candidate = common::dateTimeSerial(at);
-    while (candidate == number || saleNumberUsed(db, candidate)) {
-        at = at.addSecs(1);
-        candidate = common::dateTimeSerial(at);
-    }
-    return candidate;
-}
-
 namespace {
 
-SettledSale writeSaleAs(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
-                        const QString &yearLabel, const QString &number)
+// Stock rows are taken in name order, as every save takes them.
+QList<const SoldLine *> linesByName(const QList<SoldLine> &lines)
+{
+    QList<const SoldLine *> sorted;
+    for (const SoldLine &line : lines)
+        sorted.append(&line);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SoldLine *a, const SoldLine *b) { return a->name < b->name; });
+    return sorted;
+}
+
+// One attempt at the whole sale, in the lock order: the year's table, the sale's number (its
+// header), the member, the stock rows by name.
+SettledSale writeSaleOnce(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
+                          const QString &yearLabel)
 {
     const bool card = sale.payment == Payment::MemberCard;
-    platform::db::Transaction transaction(db);
+    // The first sale of a year before any stock-in starts the year as a stock-in would, so no
+    // sale goes unrecorded.
+    common::ensureYearTable(db, yearLabel);
     SettledSale settled;
-    settled.number = unusedSaleNumber(db, number);
     const QString date = common::isoDate(sale.businessDate);
+    settled.number = claimReceiptNumber(db, sale.number,
+                                        {date, common::goodsFigure(sale.listTotal), common::cents(sale.due),
+                                         common::cents(sale.tendered), common::cents(sale.change),
+                                         common::cents(sale.discount), sale.operatorName});
     if (card) {
         const double balance = chargeCard(db, sale, *charge);
         settled.cardBalanceAfter = balance;
@@ -170,16 +165,10 @@ SettledSale writeSaleAs(platform::db::Connection &db, const CheckoutSale &sale, 
                    {date, sale.cardBlock, sale.memberName, settled.number, common::cents(charge->charged),
                     common::cents(charge->cashDue), balance, sale.operatorName});
     }
-    for (const SoldLine &line : sale.lines) {
+    for (const SoldLine &line : sale.lines)
         insertLine(db, sale, settled.number, line);
-        bookLineStock(db, sale, settled.number, line, yearLabel);
-    }
-    db.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 合计, 应收, 实收, 找零, 折扣, 操作员) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {date, settled.number, common::goodsFigure(sale.listTotal), common::cents(sale.due),
-                common::cents(sale.tendered), common::cents(sale.change), common::cents(sale.discount),
-                sale.operatorName});
-    transaction.commit();
+    for (const SoldLine *line : linesByName(sale.lines))
+        bookLineStock(db, sale, settled.number, *line, yearLabel);
     return settled;
 }
 
@@ -194,18 +183,7 @@ SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, co
         throw SaleRefused(kNegativeCardSale);
     if (!saleFiguresWithin(sale))
         throw SaleRefused(kTotalsOutOfRange);
-    // 单号 is unique: another counter that took the same number a moment earlier makes the
-    // whole sale roll back, and it is written again under a fresh number.
-    QString number = sale.number;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return writeSaleAs(db, sale, charge, yearLabel, number);
-        } catch (const platform::db::Error &e) {
-            if (!e.isUniqueViolation() || attempt == 5)
-                throw;
-            number = common::dateTimeSerial(QDateTime::currentDateTime().addSecs(attempt));
-        }
-    }
+    return platform::db::runInTransaction(db, [&] { return writeSaleOnce(db, sale, charge, yearLabel); });
 }
 
 } // namespace tilvex

@@ -74,18 +74,16 @@ struct SaleRefused : std::runtime_error {
 };
 
 struct SettledSale {
-    QString number;  // the sale's number as written (a new one when another sale had it)
+    QString number;  // the sale's number as written (the next free one when another receipt had it)
     std::optional<double> cardBalanceAfter;  // a member-card sale: the balance now stored
 };
 
-// Writes the sale in one transaction; charge is the plan of a member-card sale (from the member as
+// Writes the sale in one transaction (run again whole when it meets another counter's save);
+// the sale number is drawn inside it. charge is the plan of a member-card sale (from the member as
 // read before). yearLabel names the movement table of cash and bank-card sales. Throws
 // platform::db::Error or SaleRefused (the member is gone, or the balance or points changed since
 // the card was read so that the plan no longer holds); either way nothing is written.
 SettledSale writeSale(platform::db::Connection &db, const CheckoutSale &sale, const std::optional<CardCharge> &charge,
                       const QString &yearLabel);
-
-// A sale number not used by a receipt header yet: the given one, or the serial of a later moment.
-QString unusedSaleNumber(platform::db::Connection &db, const QString &number);
 
 } // namespace tilvex

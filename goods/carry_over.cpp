@@ -118,24 +118,24 @@ QList<Balance> closingBalances(platform::db::Connection &db, const QString &year
 // Carries one year in one transaction; false when another counter has carried it already.
 bool carryYear(platform::db::Connection &db, const QString &yearLabel, const QString &previous)
 {
-    platform::db::Transaction transaction(db);
-    // The claim comes first: a second counter waits here and then finds the year taken.
-    if (db.execute(QStringLiteral("UPDATE crkn SET 标志 = '1' WHERE 日期 = ? AND 标志 = '0'"), {yearLabel}) != 1)
-        return false;
-    qint64 lastRowId = 0;
-    const QList<Balance> closing = closingBalances(db, yearLabel, previous, &lastRowId);
-    // A year's rows are written here only; any already there (a restored database's, say)
-    // would count twice.
-    db.execute(QStringLiteral("DELETE FROM ndz WHERE 日期 = ?"), {yearLabel});
-    for (const Balance &b : closing)
-        db.execute(QStringLiteral("INSERT INTO ndz (日期, 数量, 金额, 名称, 商品编码, 单位) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {yearLabel, b.quantity, b.amount, b.name, common::storedProductCode(b.code), b.unit});
-    // Rows written after the read above were not counted and stay unmarked.
-    db.execute(QStringLiteral("UPDATE ") + db.dialect().tableName(yearLabel)
-                   + QStringLiteral(" SET 标志 = '1' WHERE 名称 IS NOT NULL AND ID <= ?"),
-               {lastRowId});
-    transaction.commit();
-    return true;
+    return platform::db::runInTransaction(db, [&] {
+        // The claim comes first: a second counter waits here and then finds the year taken.
+        if (db.execute(QStringLiteral("UPDATE crkn SET 标志 = '1' WHERE 日期 = ? AND 标志 = '0'"), {yearLabel}) != 1)
+            return false;
+        qint64 lastRowId = 0;
+        const QList<Balance> closing = closingBalances(db, yearLabel, previous, &lastRowId);
+        // A year's rows are written here only; any already there (a restored database's, say)
+        // would count twice.
+        db.execute(QStringLiteral("DELETE FROM ndz WHERE 日期 = ?"), {yearLabel});
+        for (const Balance &b : closing)
+            db.execute(QStringLiteral("INSERT INTO ndz (日期, 数量, 金额, 名称, 商品编码, 单位) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {yearLabel, b.quantity, b.amount, b.name, common::storedProductCode(b.code), b.unit});
+        // Rows written after the read above were not counted and stay unmarked.
+        db.execute(QStringLiteral("UPDATE ") + db.dialect().tableName(yearLabel)
+                       + QStringLiteral(" SET 标志 = '1' WHERE 名称 IS NOT NULL AND ID <= ?"),
+                   {lastRowId});
+        return true;
+    });
 }
 
 } // namespace

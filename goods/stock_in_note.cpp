@@ -78,51 +78,58 @@ NoteChange noteChangeAllowed(qint16 flag, qint16 operatorRights)
 
 void addStockInNote(Connection &db, const StockInNote &note, const QString &yearLabel)
 {
-    platform::db::Transaction transaction(db);
-    common::ensureYearTable(db, yearLabel);
-    db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
-                              "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice), common::goodsFigure(note.quantity),
-                common::goodsFigure(note.amount), note.handler, common::storedProductCode(note.productCode),
-                common::yearLabel(note.date)});
-    common::insertStockInRow(db, yearLabel, movementRow(note));
-    common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
-    transaction.commit();
+    platform::db::runInTransaction(db, [&] {
+        common::ensureYearTable(db, yearLabel);
+        db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
+                                  "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
+                    note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice),
+                    common::goodsFigure(note.quantity), common::goodsFigure(note.amount), note.handler,
+                    common::storedProductCode(note.productCode), common::yearLabel(note.date)});
+        common::insertStockInRow(db, yearLabel, movementRow(note));
+        common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
+    });
 }
 
 NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &note, const QString &yearLabel,
                              qint16 operatorRights)
 {
-    platform::db::Transaction transaction(db);
-    const StoredNote stored = readStoredNote(db, rkid);
-    if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
-        return allowed;
-    db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
-                              "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
-               {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
-                note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice), common::goodsFigure(note.quantity),
-                common::goodsFigure(note.amount), note.handler, rkid});
-    common::updateStockInRow(db, yearLabel, stored.row, movementRow(note));
-    // Off the product the note named, onto the one it names now: for the same product the
-    // stock changes by the difference and is valued at the new price.
-    takeOffStock(db, stored);
-    common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
-    transaction.commit();
-    return NoteChange::Allowed;
+    return platform::db::runInTransaction(db, [&] {
+        const StoredNote stored = readStoredNote(db, rkid);
+        if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
+            return allowed;
+        db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
+                                  "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
+                   {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
+                    note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice),
+                    common::goodsFigure(note.quantity), common::goodsFigure(note.amount), note.handler, rkid});
+        common::updateStockInRow(db, yearLabel, stored.row, movementRow(note));
+        // Off the product the note named, onto the one it names now: for the same product the
+        // stock changes by the difference and is valued at the new price. Two products are
+        // changed in name order, as every save takes stock rows.
+        if (note.productName < stored.row.name) {
+            common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
+            takeOffStock(db, stored);
+        } else {
+            takeOffStock(db, stored);
+            common::changeStock(db, stockItem(note), note.quantity, note.unitPrice);
+        }
+        return NoteChange::Allowed;
+    });
 }
 
 NoteChange deleteStockInNote(Connection &db, qint64 rkid, const QString &yearLabel, qint16 operatorRights)
 {
-    platform::db::Transaction transaction(db);
-    const StoredNote stored = readStoredNote(db, rkid);
-    if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
-        return allowed;
-    takeOffStock(db, stored);
-    db.execute(QStringLiteral("DELETE FROM sprk WHERE rkid = ?"), {rkid});
-    common::deleteStockInRow(db, yearLabel, stored.row);
-    transaction.commit();
-    return NoteChange::Allowed;
+    return platform::db::runInTransaction(db, [&] {
+        const StoredNote stored = readStoredNote(db, rkid);
+        if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
+            return allowed;
+        // The note's own rows before the stock row, as every save takes them.
+        db.execute(QStringLiteral("DELETE FROM sprk WHERE rkid = ?"), {rkid});
+        common::deleteStockInRow(db, yearLabel, stored.row);
+        takeOffStock(db, stored);
+        return NoteChange::Allowed;
+    });
 }
 
 } // namespace tillora

@@ -1,7 +1,8 @@
 #pragma once
 // A stock-in note: one goods line received from a supplier, kept in sprk, with its stock-in row
 // in the current year's movement table and its share of the product's stock in kc. Each save
-// (add, modify, delete) is one transaction: it happens whole or not at all.
+// (add, modify, delete) is one transaction: it happens whole or not at all, and one that meets
+// another counter's save runs again whole.
 #include <QDate>
 #include <QString>
 

@@ -243,16 +243,10 @@ bool Form1::saveAdd()
         inform(QStringLiteral("会员卡号只能是数字，不能为空，也不能超过13位！"), this);
         return false;
     }
-    const qint64 added = state_.SharedConnection.execute(
-        QStringLiteral("INSERT INTO mebrin (日期, 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号) "
-                       "SELECT CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), "
-                       "CAST(? AS TEXT), CAST(? AS TEXT) WHERE NOT EXISTS (SELECT 1 FROM mebrin WHERE ")
-            + kCardNumberIs + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM gs WHERE ") + kCardNumberIs
-            + QStringLiteral(")"),
-        {common::isoDate(QDate::currentDate()), cardNumber, Text1_->text().trimmed(), Text2_->text().trimmed(),
-         Text3_->text().trimmed(), common::storedMemberPassword(Text4_->text().trimmed()), Text6_->text().trimmed(),
-         cardNumber, cardNumber});
-    if (added == 0) {
+    const NewMember member{common::isoDate(QDate::currentDate()), cardNumber, Text1_->text().trimmed(),
+                           Text2_->text().trimmed(), Text3_->text().trimmed(),
+                           common::storedMemberPassword(Text4_->text().trimmed()), Text6_->text().trimmed()};
+    if (addMember(state_.SharedConnection.connection(), member) == MemberAdd::Duplicate) {
         inform(QStringLiteral("该会员卡号已经存在，请重新输入！"), this);
         return false;
     }
@@ -296,19 +290,9 @@ bool Form1::saveDelete()
 bool Form1::saveReportLost()
 {
     const QString cardNumber = Text5_->text().trimmed();
-    {
-        // The lost row is the member's own, moved whole with its balance and points, so that a
-        // replacement card can be given them: both tables change or neither.
-        platform::db::Transaction transaction(state_.SharedConnection.connection());
-        const qint64 kept = state_.SharedConnection.execute(
-            QStringLiteral("INSERT INTO gs (日期, 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分) "
-                           "SELECT CAST(? AS TEXT), 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分 FROM mebrin WHERE ")
-                + kCardNumberIs,
-            {common::isoDate(QDate::currentDate()), cardNumber});
-        if (kept == 0)
-            return false;
-        state_.SharedConnection.execute(QStringLiteral("DELETE FROM mebrin WHERE ") + kCardNumberIs, {cardNumber});
-        transaction.commit();
+    if (!reportCardLost(state_.SharedConnection.connection(), cardNumber)) {
+        inform(kMemberGone, this);
+        return true;  // back at rest, the list showing who is left
     }
     inform(QStringLiteral("会员卡挂失成功，可重新补发会员卡！"), this);
     return true;

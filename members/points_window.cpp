@@ -150,28 +150,35 @@ void Form4::exchangePoints()
     const qint64 cost = common::roundHalfEven(*price);
     const qint64 giftId = giftIdOf(ListView1_, row);
     auto &connection = state_.SharedConnection;
-    platform::db::Transaction transaction(connection.connection());
-    const qint64 giftTaken = connection.execute(
-        QStringLiteral("UPDATE lpgl SET 数量 = 数量 - 1 WHERE id = ? AND 名称 = ? AND 积分 = ? AND 数量 >= 1"),
-        {giftId, line->text(GiftName), cost});
-    const qint64 pointsTaken = giftTaken == 0 ? 0
-        : connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = 积分 - ? WHERE ") + kCardNumberIs
-                                 + QStringLiteral(" AND 积分 >= ?"),
-                             {cost, *cardNumber, cost});
-    if (pointsTaken == 0) {
+    struct NotEnough {};  // the gift taken but not the points: neither stays
+    std::pair<QVariant, QVariant> left;  // the member's points, the gift's stock
+    try {
+        left = platform::db::runInTransaction(connection.connection(), [&] {
+            const qint64 giftTaken = connection.execute(
+                QStringLiteral("UPDATE lpgl SET 数量 = 数量 - 1 WHERE id = ? AND 名称 = ? AND 积分 = ? AND 数量 >= 1"),
+                {giftId, line->text(GiftName), cost});
+            const qint64 pointsTaken = giftTaken == 0 ? 0
+                : connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = 积分 - ? WHERE ") + kCardNumberIs
+                                         + QStringLiteral(" AND 积分 >= ?"),
+                                     {cost, *cardNumber, cost});
+            if (pointsTaken == 0)
+                throw NotEnough{};
+            connection.execute(QStringLiteral("INSERT INTO lpdhjr (日期, 卡号, 姓名, 礼品, 数量, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                               {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
+                                line->text(GiftName), 1, cost, state_.OperatorName});
+            return std::make_pair(connection
+                                      .query(QStringLiteral("SELECT 积分 FROM mebrin WHERE ") + kCardNumberIs
+                                                 + QStringLiteral(" ORDER BY ") + connection.dialect().storageOrder(),
+                                             {*cardNumber})
+                                      .value(0),
+                                  connection.query(QStringLiteral("SELECT 数量 FROM lpgl WHERE id = ?"), {giftId}).value(0));
+        });
+    } catch (const NotEnough &) {
         note(kNotEnough, this);
         return;
     }
-    connection.execute(QStringLiteral("INSERT INTO lpdhjr (日期, 卡号, 姓名, 礼品, 数量, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
-                        line->text(GiftName), 1, cost, state_.OperatorName});
-    const QVariant pointsLeft = connection
-                                    .query(QStringLiteral("SELECT 积分 FROM mebrin WHERE ") + kCardNumberIs
-                                               + QStringLiteral(" ORDER BY ") + connection.dialect().storageOrder(),
-                                           {*cardNumber})
-                                    .value(0);
-    const QVariant stockLeft = connection.query(QStringLiteral("SELECT 数量 FROM lpgl WHERE id = ?"), {giftId}).value(0);
-    transaction.commit();
+    const QVariant &pointsLeft = left.first;
+    const QVariant &stockLeft = left.second;
 
     boxes_.Text4->setText(common::valueText(pointsLeft));
     line->setText(GiftStock, common::valueText(stockLeft));

@@ -137,18 +137,22 @@ void RestoreDatabase(QWidget *mainWindow, const common::ServerSettings &config)
 void clearAllTables(db::Connection &connection)
 {
     const db::Dialect &dialect = connection.dialect();
-    db::Transaction transaction(connection);
-    const QStringList existing = dialect.tables(connection);
-    db::Recordset years = connection.query(QStringLiteral("SELECT 日期 FROM crkn ORDER BY 日期"));
-    for (; !years.eof(); years.moveNext()) {
-        // Only a year label becomes a table name; a listed table that is gone needs no drop.
-        const QString name = years.value(0).toString();
-        if (db::isYearLabel(name) && existing.contains(name))
-            connection.execute(QStringLiteral("DROP TABLE ") + dialect.tableName(name));
-    }
-    for (const QString &table : kClearedTables)
-        dialect.truncateRestartIdentity(connection, table);
-    transaction.commit();
+    db::runInTransaction(connection, [&] {
+        // crkn first, as every save that writes a year's table takes it first: a sale running
+        // now finishes before the tables go, and one starting now waits and finds them empty.
+        if (const QString lock = dialect.lockTable(QStringLiteral("crkn")); !lock.isEmpty())
+            connection.execute(lock);
+        const QStringList existing = dialect.tables(connection);
+        db::Recordset years = connection.query(QStringLiteral("SELECT 日期 FROM crkn ORDER BY 日期"));
+        for (; !years.eof(); years.moveNext()) {
+            // Only a year label becomes a table name; a listed table that is gone needs no drop.
+            const QString name = years.value(0).toString();
+            if (db::isYearLabel(name) && existing.contains(name))
+                connection.execute(QStringLiteral("DROP TABLE ") + dialect.tableName(name));
+        }
+        for (const QString &table : kClearedTables)
+            dialect.truncateRestartIdentity(connection, table);
+    });
 }
 
 void ClearAllData(QWidget *mainWindow, Module1 &state, const common::ServerSettings &config)

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 #include <optional>
 
@@ -405,6 +407,30 @@ void Transaction::commit()
 {
     connection_.commitTransaction();
     done_ = true;
+}
+
+void runTransaction(Connection &connection, const std::function<void()> &save)
+{
+    if (connection.inTransaction()) {
+        Transaction savepoint(connection);
+        save();
+        savepoint.commit();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(connection);
+            save();
+            transaction.commit();
+            return;
+        } catch (const Error &e) {
+            if (!e.isConflict() || attempt >= kSaveAttempts)
+                throw;
+        }
+        // The other save is usually done a moment later; a random pause keeps two counters that
+        // met once from meeting again at the same instant.
+        QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * unsigned(attempt));
+    }
 }
 
 } // namespace platform::db

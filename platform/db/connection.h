@@ -12,7 +12,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -72,6 +76,19 @@ private:
 // Read and write for the owner only (and entry, for a folder), whatever the umask.
 void keepOwnerOnly(const QString &path);
 
+// Lock order. Every save that changes several rows takes its rows in this order, so that no two
+// saves ever wait for each other in a circle:
+//   1. the year's crkn row and movement table (ensureYearTable, first thing in every save that
+//      adds movement rows);
+//   2. an existing row and then the rows that hang on it: a sale's header (yyrbb) before its
+//      lines (yyrbbmx) in a return, a stock-in note (sprk) before its movement row;
+//   3. a receipt number being drawn: the new yyrbb row that claims it;
+//   4. gifts (lpgl), then the member (mebrin);
+//   5. stock rows (kc), one product after another in the order of their names.
+// Clear-all takes whole tables, crkn first, so the saves that start at crkn queue behind it or
+// finish before it. Whatever PostgreSQL still breaks up as a deadlock or serialization failure
+// (a save meeting clear-all table by table, say) is run again whole by runInTransaction.
+
 // Rolls back unless committed. Nested transactions become savepoints.
 class Transaction {
 public:
@@ -85,5 +102,32 @@ private:
     Connection &connection_;
     bool done_ = false;
 };
+
+inline constexpr int kSaveAttempts = 8;
+
+// Runs `save` in one transaction and commits it. When the server aborts the transaction as a
+// deadlock or serialization failure (Error::isConflict), the transaction is rolled back and the
+// save runs again from its start, up to kSaveAttempts times in all; only the last failure is
+// thrown. The save must therefore keep what it computes in its own locals and return it: nothing
+// of a failed attempt may stay behind. Any other exception rolls back and passes through.
+// Inside an open transaction the save runs in a savepoint without retries: the conflict aborts
+// the outer transaction, and the outermost runInTransaction runs it again.
+void runTransaction(Connection &connection, const std::function<void()> &save);
+
+template <typename Save>
+auto runInTransaction(Connection &connection, Save &&save) -> std::invoke_result_t<Save &>
+{
+    using Result = std::invoke_result_t<Save &>;
+    if constexpr (std::is_void_v<Result>) {
+        runTransaction(connection, save);
+    } else {
+        std::optional<Result> result;
+        runTransaction(connection, [&] {
+            result.reset();
+            result.emplace(save());
+        });
+        return std::move(*result);
+    }
+}
 
 } // namespace platform::db

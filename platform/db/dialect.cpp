@@ -77,6 +77,7 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString beginSnapshot() const override { return QStringLiteral("BEGIN"); }
     QString forUpdate() const override { return {}; }  // the write lock of BEGIN IMMEDIATE covers it
+    QString lockTable(const QString &) const override { return {}; }
     QString likePrefix(const QString &column) const override
     {
         return column + QStringLiteral(" LIKE ? ESCAPE '!'");  // SQLite's LIKE ignores ASCII case only
@@ -181,6 +182,10 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     QString beginSnapshot() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString lockTable(const QString &table) const override
+    {
+        return QStringLiteral("LOCK TABLE ") + tableName(table) + QStringLiteral(" IN ACCESS EXCLUSIVE MODE");
+    }
     QString likePrefix(const QString &column) const override
     {
         // ILIKE would fold every letter by the locale; SQLite folds ASCII only, and so does

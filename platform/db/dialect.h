@@ -31,6 +31,9 @@ public:
     virtual QString beginSnapshot() const = 0;
     // Appended to a SELECT that reads rows it will change in the same transaction.
     virtual QString forUpdate() const = 0;
+    // A statement that locks a whole table against every other session until the transaction
+    // ends; empty where the transaction's own write lock already does (SQLite).
+    virtual QString lockTable(const QString &table) const = 0;
     // "<column> LIKE ? ESCAPE '!'", ignoring the case of ASCII letters only, on both
     // engines; bind likePrefixPattern(typed text) to it.
     virtual QString likePrefix(const QString &column) const = 0;

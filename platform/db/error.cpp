@@ -34,4 +34,9 @@ bool Error::isUniqueViolation() const
     return sqlState_.isEmpty() ? number_ == 2067 || number_ == 1555 : sqlState_ == QLatin1String("23505");
 }
 
+bool Error::isConflict() const
+{
+    return sqlState_ == QLatin1String("40P01") || sqlState_ == QLatin1String("40001");
+}
+
 } // namespace platform::db

@@ -38,6 +38,10 @@ public:
     const QString &sqlState() const { return sqlState_; }  // PostgreSQL only
     // A row refused because it repeats a unique value, on either engine.
     bool isUniqueViolation() const;
+    // A transaction PostgreSQL gave up because it met another one: a deadlock (40P01) or a
+    // serialization failure (40001). Running the whole transaction again is the cure. (SQLite
+    // writers queue at BEGIN IMMEDIATE and wait there out the busy timeout instead.)
+    bool isConflict() const;
     const char *what() const noexcept override { return what_.constData(); }
 
 private:

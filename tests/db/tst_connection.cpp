@@ -2,6 +2,9 @@
 // the shared connection's leases and reconnection.
 #include <QFileInfo>
 #include <QTest>
+#include <atomic>
+#include <latch>
+#include <thread>
 
 #include "platform/db/dialect.h"
 #include "platform/db/shared_connection.h"
@@ -46,6 +49,9 @@ private Q_SLOTS:
     void endedSessionReopensOnNextUse();
     void endedSessionInsideTransactionIsAnError_data() { testsupport::addEngineRows(); }
     void endedSessionInsideTransactionIsAnError();
+    void conflictedSaveRunsAgainWhole_data();
+    void conflictedSaveRunsAgainWhole();
+    void deadlockedSavesBothComplete();
 };
 
 void tst_Connection::boundValuesStayValues()
@@ -287,6 +293,100 @@ void tst_Connection::endedSessionInsideTransactionIsAnError()
     // Once the transaction is over, the next use opens a new session.
     shared.execute(insert, {QStringLiteral("日用"), QStringLiteral("003")});
     QCOMPARE(count(db.connection(), QStringLiteral("spfl")), 1);
+}
+
+void tst_Connection::conflictedSaveRunsAgainWhole_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("failure");  // the SQLSTATE of the failed attempts; empty: another error
+    QTest::addColumn<int>("failingAttempts");
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("saved");
+    const int all = platform::db::kSaveAttempts;
+    for (const QString &engine : testsupport::engineNames()) {
+        const QByteArray e = engine.toLatin1();
+        QTest::addRow("deadlock twice/%s", e.data()) << engine << "40P01" << 2 << false << 3 << true;
+        QTest::addRow("serialization failure once/%s", e.data()) << engine << "40001" << 1 << false << 2 << true;
+        QTest::addRow("conflicts to the end/%s", e.data()) << engine << "40P01" << all << false << all << false;
+        QTest::addRow("another error/%s", e.data()) << engine << "" << 1 << false << 1 << false;
+        QTest::addRow("inside an open transaction/%s", e.data()) << engine << "40P01" << 1 << true << 1 << false;
+    }
+}
+
+// A save is run again from its start when the server broke it up; what a failed attempt wrote
+// is gone, and only the last failure comes out.
+void tst_Connection::conflictedSaveRunsAgainWhole()
+{
+    TILLORA_DB_FIXTURE(db);
+    QFETCH(QString, failure);
+    QFETCH(int, failingAttempts);
+    QFETCH(bool, nested);
+    Connection &c = db.connection();
+    int attempts = 0;
+    const auto save = [&] {
+        ++attempts;
+        c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"),
+                  {QStringLiteral("饮料%1").arg(attempts), QStringLiteral("00%1").arg(attempts)});
+        if (attempts <= failingAttempts)
+            throw Error(1, QStringLiteral("broken up"), failure);
+        return attempts;
+    };
+    bool thrown = false;
+    try {
+        if (nested) {
+            Transaction outer(c);
+            platform::db::runInTransaction(c, save);
+            outer.commit();
+        } else {
+            const int result = platform::db::runInTransaction(c, save);
+            QCOMPARE(result, attempts);  // what the attempt that committed returned
+        }
+    } catch (const Error &) {
+        thrown = true;
+    }
+    QTEST(attempts, "attempts");
+    QFETCH(bool, saved);
+    QCOMPARE(thrown, !saved);
+    QCOMPARE(count(c, QStringLiteral("spfl")), saved ? 1 : 0);
+    QVERIFY(!c.inTransaction());
+}
+
+// Two saves taking two rows in opposite order: PostgreSQL breaks the deadlock up, and the layer
+// runs the losing save again, so both complete.
+void tst_Connection::deadlockedSavesBothComplete()
+{
+    TILLORA_DB_FIXTURE(db, Engine::PostgreSQL);
+    db.connection().execute(QStringLiteral("INSERT INTO kc (名称, 数量) VALUES ('甲', 0), ('乙', 0)"));
+    std::latch bothHoldOne(2);
+    std::atomic<int> attempts{0};
+    QStringList failures(2);
+    const auto counter = [&](int index, const QString &first, const QString &second) {
+        try {
+            Connection own;
+            own.open(db.target());
+            bool waited = false;
+            platform::db::runInTransaction(own, [&] {
+                ++attempts;
+                own.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 + 1 WHERE 名称 = ?"), {first});
+                if (!waited) {
+                    waited = true;
+                    bothHoldOne.arrive_and_wait();
+                }
+                own.execute(QStringLiteral("UPDATE kc SET 数量 = 数量 + 1 WHERE 名称 = ?"), {second});
+            });
+        } catch (const Error &e) {
+            failures[index] = e.text();
+        }
+    };
+    std::thread a(counter, 0, QStringLiteral("甲"), QStringLiteral("乙"));
+    std::thread b(counter, 1, QStringLiteral("乙"), QStringLiteral("甲"));
+    a.join();
+    b.join();
+    QCOMPARE(failures, QStringList(2));
+    QCOMPARE(attempts.load(), 3);  // one of them twice
+    Connection &c = db.connection();
+    QCOMPARE(c.query(QStringLiteral("SELECT sum(数量) FROM kc")).value(0).toDouble(), 4.0);
 }
 
 QTEST_GUILESS_MAIN(tst_Connection)

@@ -1,13 +1,17 @@
 // Returns of sold lines from the sales line list, on a real database (both engines) and the
 // simulated card reader, and the return receipt they print.
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
+#include "common/date_labels.h"
+#include "common/movement_tables.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/return_receipt.h"
 #include "frontdesk/sales_lines_window.h"
+#include "frontdesk/settlement.h"
 #include "platform/printer/recording_surface.h"
 #include "platform/rf/mifare_card.h"
 #include "platform/rf/simulated_reader.h"
@@ -290,6 +294,45 @@ private Q_SLOTS:
         QVERIFY(members > 0);
         QCOMPARE(printed.mid(members, 8), QStringList({"会员卡号：", blockText(number), "本次积分：", "-12 ", "可用积分：",
                                                        QStringLiteral(" %1 ").arg(pointsAfter), "卡内余额：", " 162.75 "}));
+    }
+
+    // The return number is drawn inside the save: a serial already used (by a sale of another
+    // day, "2024115103005" being both 2024-1-15 10:30:05 and 2024-11-5 10:30:05, or by another
+    // counter's receipt this very second) gives way to the next free one.
+    void takenReturnNumberGivesWay_data() { testsupport::addEngineRows(); }
+    void takenReturnNumberGivesWay()
+    {
+        TILLORA_DB_FIXTURE(db);
+        configure(db);
+        auto &c = db.connection();
+        CheckoutSale sale;
+        sale.businessDate = kToday;
+        sale.number = QStringLiteral("2024115103005");
+        sale.operatorName = QStringLiteral("张三");
+        sale.payment = Payment::Cash;
+        sale.lines = {{QStringLiteral("可乐"), QStringLiteral("瓶"), 3, 1, 1, 3}};
+        sale.listTotal = sale.due = sale.tendered = 3;
+        writeSale(c, sale, std::nullopt, common::currentYearLabel());
+        // Every serial of the next seconds is taken too.
+        QStringList taken{sale.number};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 5; ++s) {
+            taken.append(common::dateTimeSerial(now.addSecs(s)));
+            c.execute(QStringLiteral("INSERT INTO yyrbb (日期, 单号, 操作员) VALUES (?, ?, '李四') ON CONFLICT (单号) DO NOTHING"),
+                      {iso(kToday), taken.last()});
+        }
+
+        MessageRecorder boxes(platform::ui::Yes);
+        Desk desk;
+        Form7 &window = *desk.window;
+        pick(window, rowOf(window, QStringLiteral("可乐")));
+        window.ReturnSaleLine();
+        QCOMPARE(texts(boxes.calls()), QStringList({kConfirm, kDone}));
+        QVERIFY2(!taken.contains(window.ReturnNo()), qPrintable(window.ReturnNo()));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 数量 = -1"), {window.ReturnNo()}), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb WHERE 单号 = ? AND 合计 = -3"), {window.ReturnNo()}), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ?"), {sale.number}), 1);
+        QVERIFY(drawnTexts(desk.receipt).contains(window.ReturnNo()));
     }
 
     // Every refusal comes before the first write and leaves every table as it was.

@@ -8,6 +8,7 @@
 #include "common/member_password.h"
 #include "common/password.h"
 #include "members/class1.h"
+#include "members/member_data.h"
 #include "members/member_password_dialog.h"
 #include "members/member_records_window.h"
 #include "members/points_window.h"
@@ -347,6 +348,50 @@ private Q_SLOTS:
         auto members = db.connection().query(QStringLiteral("SELECT 卡号, 姓名 FROM mebrin"));
         QCOMPARE(members.recordCount(), 1);
         QCOMPARE(members.value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    }
+
+    // Another desk at the same moment: its add of the number not yet committed, or its lost
+    // report of the member already done. Either way this desk gets the window's own message.
+    void otherDeskGotThereFirst_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("lost");
+        for (const QString &engine : engineNames()) {
+            QTest::addRow("add/%s", qPrintable(engine)) << engine << false;
+            QTest::addRow("lost report/%s", qPrintable(engine)) << engine << true;
+        }
+    }
+    void otherDeskGotThereFirst()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(bool, lost);
+        db.writeConfig();
+        const QString card = QStringLiteral("2024101");
+        if (lost)
+            addMember(db.connection(), card, QStringLiteral("529"), 30, 40);
+        Library state;
+        MessageRecorder boxes(platform::ui::Yes);
+        Form1 *window = showMemberRecords(state);
+        if (lost) {
+            window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+            window->ButtonClick(QStringLiteral("挂失"));
+        } else {
+            window->ButtonClick(QStringLiteral("增加"));
+            child<QLineEdit>(window, "Text5")->setText(card);
+        }
+        OtherCounterWrite other(db.target(), [&](platform::db::Connection &desk) {
+            const bool done = lost ? reportCardLost(desk, card)
+                                   : addMember(desk, NewMember{today(), card, QStringLiteral("Vip"), {}, {}, QStringLiteral("529"), {}})
+                    == MemberAdd::Added;
+            if (!done)
+                throw platform::db::Error(platform::db::Error::StatementFailed, QStringLiteral("the other desk was refused"));
+        });
+        window->ButtonClick(QStringLiteral("保存"));
+        const QString otherFailure = other.finish();
+        QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
+        QCOMPARE(boxes.last().text, lost ? kMemberGone : QStringLiteral("该会员卡号已经存在，请重新输入！"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM gs")), lost ? 1 : 0);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM mebrin")), lost ? 0 : 1);
     }
 
     // The card commands: issue writes the box's number to a card of this installation once.
