@@ -96,6 +96,8 @@ void printSlip(LibraryState &state, const QString &printerIndexText, const std::
         printer = std::make_unique<platform::printer::QPrinterSurface>(current);
         surface = printer.get();
     }
+    if (!surface && (!index || *index < 0))
+        throw SurfaceError{QStringLiteral("还没有设置收银打印机。请在前台收银窗口点“设置”，在“前台收银打印机设置”中选择收银打印机。")};
     if (!surface)
         throw SurfaceError{QStringLiteral("没有找到收银打印机（打印机序号：%1），请在前台设置中选择收银打印机。")
                                .arg(printerIndexText)};

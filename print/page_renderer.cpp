@@ -151,7 +151,7 @@ void PageRenderer::drawPage(qint32 page)
         }
         surface_.setFont(bandFont(s.AllAmount.Font));
         surface_.setLineWidth(s.AllAmount.LineWidth);
-        if (job_.features.grandTotals && page == job_.PageCount && s.AllAmount.AmountSwitch)
+        if (job_.drawsGrandTotal() && page == job_.PageCount)
             sumRow(QStringLiteral("总计"), sums_->grandTotalText(grid_), top, length(s.AllAmount.Height));
     }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 
 #include "platform/printer/qprinter_surface.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
 
 namespace tillora {
 
@@ -334,45 +337,84 @@ void PagrVisual::PrintSetupDialog()
 {
     if (voucherPrinted_)
         return;
+    QPrinter &current = job_.CurrentPrinter();
+    const PageSettings &s = job_.PageSettings;
     platform::ui::PrintDialogRequest request;  // the voucher's page count is 1 from the load
-    request.printerIndex = platform::printer::printerNames().indexOf(job_.CurrentPrinter().printerName());
+    const bool toFile = current.outputFormat() == QPrinter::PdfFormat;
+    request.destination = toFile ? platform::ui::PrintDialogRequest::PdfFile : platform::ui::PrintDialogRequest::Printer;
+    request.printerIndex = platform::printer::printerNames().indexOf(current.printerName());
+    request.fileName = toFile && !current.outputFileName().isEmpty() ? current.outputFileName() : job_.PrintFileName;
+    if (request.fileName.isEmpty())
+        request.fileName = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                               .filePath(QStringLiteral("打印.pdf"));
     request.minPage = 1;
     request.maxPage = job_.PageCount;
     request.fromPage = 1;
     request.toPage = job_.PageCount;
     request.allPages = true;
     request.copies = voucher_ ? 1 : job_.PrintCopies;
-    const bool portrait = voucher_ || job_.PageSettings.Orientation == 1;
+    const bool portrait = voucher_ || s.Orientation == 1;
     request.orientation = portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
+    // The voucher goes on the printer's paper as it is; a list on the page set's.
+    request.paper = voucher_ ? current.pageLayout().pageSize() : platform::printer::exactPaper(s.Width, s.Height);
 
     const std::optional<platform::ui::PrintDialogRequest> chosen = platform::ui::printDialog(request, this);
     if (!chosen)
         return;
-    if (chosen->printerIndex >= 0)
-        platform::printer::selectPrinter(job_.CurrentPrinter(), chosen->printerIndex);
+    // Where the pages go: the printer picked, or the PDF file named (kept for the next dialog).
+    if (chosen->destination == platform::ui::PrintDialogRequest::PdfFile) {
+        if (!platform::printer::selectPdfFile(current, chosen->fileName)) {
+            platform::ui::messageBox(QStringLiteral("没有选择要打印到的 PDF 文件。"), platform::ui::Exclamation,
+                                     QStringLiteral("打印预览"));
+            return;
+        }
+        job_.PrintFileName = chosen->fileName;
+    } else if (chosen->printerIndex >= 0) {
+        platform::printer::selectPrinter(current, chosen->printerIndex);
+    }
     job_.PrintCopies = chosen->copies;
     const qint16 orientation = chosen->orientation == QPageLayout::Portrait ? 1 : 2;
+    const bool otherPaper = chosen->paper.isValid() && !chosen->paper.isEquivalentTo(request.paper);
     if (voucher_) {
+        if (otherPaper)
+            current.setPageSize(chosen->paper);
         job_.PrintFromPage = job_.PrintToPage = 1;
         printVoucher(orientation, chosen->copies);
         return;
     }
-    if (!changeOrientation(orientation))
+    if (!changePage(orientation, otherPaper ? std::optional<QPageSize>(chosen->paper) : std::nullopt))
         return;
-    job_.PrintFromPage = chosen->allPages ? 1 : chosen->fromPage;
+    // The range was chosen from the pages counted before; a start past the pages counted now
+    // prints nothing, and says so.
+    const qint32 from = chosen->allPages ? 1 : chosen->fromPage;
+    if (from > job_.PageCount) {
+        platform::ui::messageBox(QStringLiteral("重新分页后只有 %1 页，没有第 %2 页起的内容可以打印。")
+                                     .arg(job_.PageCount)
+                                     .arg(from),
+                                 platform::ui::Exclamation, QStringLiteral("打印预览"));
+        return;
+    }
+    job_.PrintFromPage = from;
     job_.PrintToPage = chosen->allPages ? job_.PageCount : std::min(chosen->toPage, job_.PageCount);
     printGrid(job_.PrintFromPage, job_.PrintToPage);
 }
 
-bool PagrVisual::changeOrientation(qint16 orientation)
+bool PagrVisual::changePage(qint16 orientation, const std::optional<QPageSize> &paper)
 {
     PageSettings &s = job_.PageSettings;
-    if (orientation == s.Orientation)
+    if (orientation == s.Orientation && !paper)
         return true;
-    const qint16 previous = s.Orientation;
+    const PageSettings previous = s;
     s.Orientation = orientation;
-    // The other way round the page holds another number of rows: count again, or a portrait
-    // page set would run off a landscape page.
+    if (paper) {
+        // The paper picked replaces the page set's: its size, and no paper code over it.
+        const QSizeF twips = platform::printer::paperTwips(*paper);
+        s.Width = qint32(std::lround(twips.width()));
+        s.Height = qint32(std::lround(twips.height()));
+        s.PaperSize = 255;
+    }
+    // Another page holds another number of rows: count again, or a portrait page set would run
+    // off a landscape page.
     if (CountPages(job_, job_.PrintControlKind)) {
         job_.CurrentPreviewPage = std::min(job_.CurrentPreviewPage, job_.PageCount);
         showNavigation();
@@ -380,10 +422,10 @@ bool PagrVisual::changeOrientation(qint16 orientation)
         showPanels();
         return true;
     }
-    // No row fits that way round: the run refuses and says so, and the preview stays as it was.
+    // No row fits that way: the run refuses and says so, and the preview stays as it was.
     job_.RowsPerPage = 0;
     printGrid(1, 0);
-    s.Orientation = previous;
+    s = previous;
     CountPages(job_, job_.PrintControlKind);
     return false;
 }

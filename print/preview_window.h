@@ -4,6 +4,7 @@
 // a time on a white page in a scrolling viewport, with zoom, dragging, page keys, the print
 // dialog and printing.
 #include <QDialog>
+#include <QPageSize>
 #include <functional>
 #include <optional>
 
@@ -36,7 +37,8 @@ public:
     bool isVoucherPreview() const { return voucher_.has_value(); }
     bool voucherPrinted() const { return voucherPrinted_; }
 
-    // The print dialog (toolbar key "PrintSetup"): printer, page range, copies, orientation.
+    // The print dialog (toolbar key "PrintSetup"): printer or PDF file, page range, copies,
+    // orientation and paper, all of which the printing then follows.
     void PrintSetupDialog();
 
     // Where Print and the print dialog send their pages: the job's current printer unless a
@@ -69,7 +71,8 @@ private:
     void showPanels();
     void print();
     void printGrid(qint32 first, qint32 last);
-    bool changeOrientation(qint16 orientation);
+    // Lays the grid out again on the orientation and paper the print dialog chose.
+    bool changePage(qint16 orientation, const std::optional<QPageSize> &paper);
     void printVoucher(int orientation, int copies);
     void endVoucherMode();
     bool withPrinter(const std::function<bool(platform::printer::PrinterSurface &)> &run);

@@ -29,6 +29,11 @@ PrintJob &printJob()
     return job;
 }
 
+bool PrintJob::drawsGrandTotal() const
+{
+    return features.pageSums && features.grandTotals && PrintTotalsFlag == 1 && PageSettings.AllAmount.AmountSwitch;
+}
+
 bool CountPages(PrintJob &job, int kind)
 {
     const PageSettings &s = job.PageSettings;
@@ -40,7 +45,13 @@ bool CountPages(PrintJob &job, int kind)
     job.RowsPerPage = qint32(std::min<qint64>(usable / s.PageGrid.Height, std::numeric_limits<qint32>::max()));
     if (kind == 1) {
         const qint64 rows = job.GridControl ? job.GridControl->listItemCount() : 0;
-        job.PageCount = qint32(std::max<qint64>(1, (rows + job.RowsPerPage - 1) / job.RowsPerPage));
+        qint64 pages = std::max<qint64>(1, (rows + job.RowsPerPage - 1) / job.RowsPerPage);
+        // The grand total takes the room left on the last page; without room it starts a page of
+        // its own rather than run into the bottom band.
+        const qint64 lastPageRows = rows - (pages - 1) * job.RowsPerPage;
+        if (job.drawsGrandTotal() && lastPageRows * s.PageGrid.Height + s.AllAmount.Height > usable)
+            ++pages;
+        job.PageCount = qint32(std::min<qint64>(pages, std::numeric_limits<qint32>::max()));
     }
     return true;
 }

@@ -60,6 +60,11 @@ public:
 
     // The printer the grid is printed on; its set-up stays in force between runs.
     QPrinter &CurrentPrinter();
+    // The PDF file the print dialog chose last; offered again while the program runs.
+    QString PrintFileName;
+
+    // The 总计 row closes the last page.
+    bool drawsGrandTotal() const;
 
 private:
     std::unique_ptr<QPrinter> printer_;

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
+#include <cmath>
 
 #include "platform/printer/surface_fonts.h"
 
@@ -45,6 +46,40 @@ bool selectPrinter(QPrinter &printer, int index)
     return true;
 }
 
+bool selectPdfFile(QPrinter &printer, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    return true;
+}
+
+QPageSize exactPaper(double width, double height)
+{
+    // Twentieths of a point; a fuzzy match would round 11907 twips to A4's 595 points (11900).
+    return QPageSize(QSizeF(width / 20.0, height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+QSizeF paperTwips(const QPageSize &paper)
+{
+    const QSizeF defined = paper.definitionSize();
+    double perUnit = 0;
+    switch (paper.definitionUnits()) {
+    case QPageSize::Millimeter: perUnit = 1440 / 25.4; break;
+    case QPageSize::Point: perUnit = 20; break;
+    case QPageSize::Inch: perUnit = 1440; break;
+    case QPageSize::Pica: perUnit = 240; break;
+    default: {
+        const QSizeF mm = paper.size(QPageSize::Millimeter);
+        return {mm.width() * 1440 / 25.4, mm.height() * 1440 / 25.4};
+    }
+    }
+    // To a hundredth of a twip: 595.35 points are 11907 twips, not 11906.999….
+    const auto twips = [perUnit](double v) { return std::round(v * perUnit * 100) / 100; };
+    return {twips(defined.width()), twips(defined.height())};
+}
+
 QPrinterSurface::QPrinterSurface(QPrinter &printer)
     : printer_(printer), metrics_(twipsFont(Font{}, printerFace()), &printer)
 {
@@ -71,10 +106,13 @@ void QPrinterSurface::replay()
 {
     const QString target = printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName()
                                                                           : printer_.printerName();
+    // A PDF printer without a file (Qt's stand-in when there is no printer at all) would fail to
+    // begin and yet stay active, refusing every later set-up: it is not begun.
+    if (target.isEmpty())
+        throw SurfaceError{QStringLiteral("没有可用的打印机。")};
     QPainter painter;
     if (!painter.begin(&printer_))
-        throw SurfaceError{target.isEmpty() ? QStringLiteral("没有可用的打印机。")
-                                            : QStringLiteral("无法开始打印：%1").arg(target)};
+        throw SurfaceError{QStringLiteral("无法开始打印：%1").arg(target)};
     const double scale = printer_.resolution() / 1440.0;
     painter.scale(scale, scale);
     painter.setPen(linePen(1));
@@ -129,7 +167,8 @@ void QPrinterSurface::setPaperSize(double width, double height)
     // Qt keeps the paper upright and turns it by the orientation.
     const bool portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
     const QSizeF upright = portrait ? QSizeF(width, height) : QSizeF(height, width);
-    printer_.setPageSize(QPageSize(upright / 20.0, QPageSize::Point));
+    askedPaper_ = upright;
+    printer_.setPageSize(exactPaper(upright.width(), upright.height()));
 }
 
 void QPrinterSurface::setPaperSizeCode(int code)
@@ -145,14 +184,16 @@ QList<int> QPrinterSurface::paperBins() const { return {}; }
 
 void QPrinterSurface::setPaperBin(int) {}
 
-double QPrinterSurface::pageWidth() const
+QSizeF QPrinterSurface::paper() const
 {
-    return printer_.pageLayout().fullRect(QPageLayout::Point).width() * 20;
+    const QPageLayout layout = printer_.pageLayout();
+    QSizeF upright = paperTwips(layout.pageSize());
+    if (askedPaper_ && layout.pageSize().sizePoints() == exactPaper(askedPaper_->width(), askedPaper_->height()).sizePoints())
+        upright = *askedPaper_;
+    return layout.orientation() == QPageLayout::Portrait ? upright : upright.transposed();
 }
 
-double QPrinterSurface::pageHeight() const
-{
-    return printer_.pageLayout().fullRect(QPageLayout::Point).height() * 20;
-}
+double QPrinterSurface::pageWidth() const { return paper().width(); }
+double QPrinterSurface::pageHeight() const { return paper().height(); }
 
 } // namespace platform::printer

@@ -3,10 +3,13 @@
 // Drawing is kept until the document ends and then sent as a whole, so a document that is
 // aborted, or whose drawing fails half way, never reaches the printer.
 #include <QFontMetricsF>
+#include <QSizeF>
 #include <QStringList>
+#include <optional>
 
 #include "platform/printer/draw_list.h"
 
+class QPageSize;
 class QPrinter;
 
 namespace platform::printer {
@@ -15,6 +18,15 @@ namespace platform::printer {
 QStringList printerNames();
 // Directs printer to the printer at index of printerNames(); false when there is none.
 bool selectPrinter(QPrinter &printer, int index);
+// Directs printer to a PDF file; false for an empty name.
+bool selectPdfFile(QPrinter &printer, const QString &fileName);
+
+// A paper of width × height twips as it stands upright, kept to the fraction of a point: a
+// standard size only when it is that size exactly.
+QPageSize exactPaper(double width, double height);
+// The paper's width and height in twips, from the units it is defined in (millimetres for A4),
+// not from its whole points.
+QSizeF paperTwips(const QPageSize &paper);
 
 class QPrinterSurface : public DrawListSurface {
 public:
@@ -41,9 +53,13 @@ public:
 private:
     void fontChanged(const Font &font) override;
     void replay();
+    QSizeF paper() const;  // as it lies, in twips
 
     QPrinter &printer_;
     QFontMetricsF metrics_;  // of the current font
+    // The paper last asked for, upright, in twips. A printer that takes it as its own paper of
+    // the same whole points (a CUPS printer's A4 for 11907 × 16840) still lays out on it.
+    std::optional<QSizeF> askedPaper_;
 };
 
 } // namespace platform::printer

@@ -63,7 +63,13 @@ std::optional<PrintDialogRequest> printDialog(const PrintDialogRequest &request,
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (request.printerIndex >= 0 && request.printerIndex < printers.size())
         printer.setPrinterName(printers[request.printerIndex].printerName());
+    if (request.destination == PrintDialogRequest::PdfFile || printers.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(request.fileName);
+    }
     printer.setPageOrientation(request.orientation);
+    if (request.paper.isValid())
+        printer.setPageSize(request.paper);
     printer.setCopyCount(request.copies);
     printer.setFromTo(request.allPages ? 0 : request.fromPage, request.allPages ? 0 : request.toPage);
 
@@ -74,15 +80,25 @@ std::optional<PrintDialogRequest> printDialog(const PrintDialogRequest &request,
         return std::nullopt;
 
     PrintDialogRequest chosen = request;
-    chosen.printerIndex = -1;
-    for (int i = 0; i < printers.size(); ++i)
-        if (printers[i].printerName() == printer.printerName())
-            chosen.printerIndex = i;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        chosen.destination = PrintDialogRequest::PdfFile;
+        chosen.fileName = printer.outputFileName();
+    } else {
+        chosen.destination = PrintDialogRequest::Printer;
+        chosen.printerIndex = -1;
+        for (int i = 0; i < printers.size(); ++i)
+            if (printers[i].printerName() == printer.printerName())
+                chosen.printerIndex = i;
+    }
     chosen.allPages = printer.printRange() != QPrinter::PageRange;
     chosen.fromPage = chosen.allPages ? request.minPage : printer.fromPage();
     chosen.toPage = chosen.allPages ? request.maxPage : printer.toPage();
     chosen.copies = printer.copyCount();
     chosen.orientation = printer.pageLayout().orientation();
+    // The paper offered stays as it was unless another one was picked.
+    const QPageSize picked = printer.pageLayout().pageSize();
+    if (!request.paper.isValid() || !picked.isEquivalentTo(request.paper))
+        chosen.paper = picked;
     return chosen;
 }
 

@@ -2,6 +2,7 @@
 // File open/save and print dialogs behind one call each, with a test hook like the message box.
 // Filters are given in the "描述|*.ext|描述|*.*" form the windows use.
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,7 +29,10 @@ void setFileDialogHook(FileDialogHook hook);
 QString qtFilter(const QString &vbFilter);
 
 struct PrintDialogRequest {
-    int printerIndex = -1;   // position in the printer list, -1 for the PDF/default printer
+    enum Destination { Printer, PdfFile };
+    Destination destination = Printer;
+    int printerIndex = -1;   // position in the printer list (Printer); -1 for the default one
+    QString fileName;        // the PDF file (PdfFile)
     int minPage = 1;
     int maxPage = 1;
     int fromPage = 1;
@@ -36,9 +40,11 @@ struct PrintDialogRequest {
     bool allPages = true;
     int copies = 1;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QPageSize paper;         // upright
 };
 
-// The choices made, or nothing when cancelled.
+// The choices made (where the pages go, which pages, how many, which way round, on what paper),
+// or nothing when cancelled.
 std::optional<PrintDialogRequest> printDialog(const PrintDialogRequest &request, QWidget *parent = nullptr);
 
 using PrintDialogHook = std::function<std::optional<PrintDialogRequest>(const PrintDialogRequest &)>;
