@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. The database tests run on SQLite and, against a
 # throwaway PostgreSQL server that this script starts and stops, on PostgreSQL too; the card
-# tests also run on a private PC/SC daemon with the virtual reader, started and stopped likewise.
+# tests also run on a private PC/SC daemon with the virtual reader, and the printing tests print
+# through a private CUPS server with a PDF queue, each started and stopped likewise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +13,7 @@ trap 'rm -f "$log"' EXIT
 chmod 666 "$log"
 status=0
 TILLORA_DB_TEST_LOG=$log QT_QPA_PLATFORM=offscreen bash scripts/with_postgres.sh bash scripts/with_pcscd.sh \
+  bash scripts/with_cups.sh \
   ctest --test-dir build --output-on-failure --no-tests=error --timeout 120 -j "$(nproc)" || status=$?
 
 sqlite_runs=$(grep -c '^sqlite$' "$log" || true)

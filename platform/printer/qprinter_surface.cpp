@@ -57,8 +57,12 @@ bool selectPdfFile(QPrinter &printer, const QString &fileName)
 
 QPageSize exactPaper(double width, double height)
 {
-    // Twentieths of a point; a fuzzy match would round 11907 twips to A4's 595 points (11900).
-    return QPageSize(QSizeF(width / 20.0, height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // Matched exactly: a size that is a standard paper to the whole point (11907 × 16840 twips
+    // is A4) becomes that paper, any other keeps its own size in millimetres. The surface still
+    // lays out on the twips asked for.
+    constexpr double mmPerTwip = 25.4 / 1440;
+    return QPageSize(QSizeF(width * mmPerTwip, height * mmPerTwip), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
 }
 
 QSizeF paperTwips(const QPageSize &paper)

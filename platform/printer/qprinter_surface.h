@@ -21,8 +21,8 @@ bool selectPrinter(QPrinter &printer, int index);
 // Directs printer to a PDF file; false for an empty name.
 bool selectPdfFile(QPrinter &printer, const QString &fileName);
 
-// A paper of width × height twips as it stands upright, kept to the fraction of a point: a
-// standard size only when it is that size exactly.
+// A paper of width × height twips as it stands upright: the standard paper of that size to the
+// whole point, or a custom paper of exactly that size.
 QPageSize exactPaper(double width, double height);
 // The paper's width and height in twips, from the units it is defined in (millimetres for A4),
 // not from its whole points.

@@ -1,7 +1,6 @@
 #include "tests/print/print_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include "common/program_folder.h"
@@ -45,6 +44,16 @@ void ProgramFolder::writeViewCfg(const QByteArray &gbkText) const
     file.write(gbkText);
 }
 
+PrintDialogAnswer::PrintDialogAnswer(Answer answer)
+{
+    platform::ui::setPrintDialogHook([this, answer](const platform::ui::PrintDialogRequest &request) {
+        requests << request;
+        return answer(request);
+    });
+}
+
+PrintDialogAnswer::~PrintDialogAnswer() { platform::ui::setPrintDialogHook({}); }
+
 void prepare(tillora::PrintJob &job, platform::ui::ListView &grid)
 {
     job.GridControl = &grid;
@@ -62,15 +71,6 @@ QStringList drawn(const platform::printer::RecordingSurface &surface, const QStr
             out << line;
     }
     return out;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 } // namespace printtest

@@ -22,26 +22,13 @@
 
 using platform::printer::RecordingSurface;
 using platform::ui::PrintDialogRequest;
+using printtest::PrintDialogAnswer;
 using tillora::Features;
 using tillora::PagrVisual;
 using tillora::PrintJob;
 using tillora::StockInVoucher;
 
 namespace {
-
-// Answers the print dialog while it lives and keeps the requests it was shown.
-class PrintDialogAnswer {
-public:
-    explicit PrintDialogAnswer(std::function<std::optional<PrintDialogRequest>(PrintDialogRequest)> answer)
-    {
-        platform::ui::setPrintDialogHook([this, answer](const PrintDialogRequest &request) {
-            requests << request;
-            return answer(request);
-        });
-    }
-    ~PrintDialogAnswer() { platform::ui::setPrintDialogHook({}); }
-    QList<PrintDialogRequest> requests;
-};
 
 // A list of `rows` numbered rows, loaded and counted with the default page set (landscape A4,
 // 38 rows a page) unless lines say otherwise.
@@ -106,6 +93,9 @@ private Q_SLOTS:
     void printDialogRange();
     void printDialogCancelled();
     void orientationChangeCountsAgain();
+    void rangeAfterOrientationChange_data();
+    void rangeAfterOrientationChange();
+    void paperChosenInTheDialog();
     void modalFromPrintPage();
     void deliverableJobPreviewsInTheWindow();
     void voucherPreviewPrintsOnce();
@@ -392,6 +382,78 @@ void PreviewWindowTest::orientationChangeCountsAgain()
     QCOMPARE(g.job.CurrentPreviewPage, 2);
     QCOMPARE(navigation(w), (QList<bool>{true, true, false, false}));
     QVERIFY(panel(w, 2).startsWith(QStringLiteral("共 2 页 ")));
+}
+
+void PreviewWindowTest::rangeAfterOrientationChange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("printedFrom");  // 0: nothing printed
+    QTest::addColumn<int>("printedTo");
+    // 6 landscape pages of 38 rows become 4 portrait pages of 57.
+    QTest::newRow("within the new count") << 2 << 3 << 2 << 3;
+    QTest::newRow("end cut to the new count") << 3 << 6 << 3 << 4;
+    QTest::newRow("start past the new count") << 5 << 6 << 0 << 0;
+}
+
+void PreviewWindowTest::rangeAfterOrientationChange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, printedFrom);
+    QFETCH(int, printedTo);
+    GridJob g(200);
+    PagrVisual w(g.job);
+    RecordingSurface paper;
+    w.setPrinter(&paper);
+    PrintDialogAnswer dialog([&](PrintDialogRequest r) {
+        r.orientation = QPageLayout::Portrait;
+        r.allPages = false;
+        r.fromPage = from;
+        r.toPage = to;
+        return r;
+    });
+    testsupport::MessageRecorder messages;
+    key(w, "PrintSetup")->trigger();
+    QCOMPARE(dialog.requests.first().maxPage, 6);
+    QCOMPARE(g.job.PageCount, 4);
+    if (printedFrom == 0) {
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("重新分页后只有 4 页，没有第 5 页起的内容可以打印。"));
+        QCOMPARE(messages.last().style, int(platform::ui::Exclamation));
+        QVERIFY(paper.ops().isEmpty());
+        QCOMPARE(paper.endedDocuments(), 0);
+        return;
+    }
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(g.job.PrintFromPage, printedFrom);
+    QCOMPARE(g.job.PrintToPage, printedTo);
+    QCOMPARE(paper.pageCount(), printedTo - printedFrom + 1);
+    // The first row of the first page printed, counted 57 to a page.
+    QVERIFY(printtest::drawn(paper, QStringLiteral("text"), 0)[2].endsWith(
+        QStringLiteral(" %1").arg((printedFrom - 1) * 57 + 1)));
+}
+
+void PreviewWindowTest::paperChosenInTheDialog()
+{
+    GridJob g(100);  // landscape A4: 3 pages
+    PagrVisual w(g.job);
+    RecordingSurface paper;
+    w.setPrinter(&paper);
+    PrintDialogAnswer dialog([](PrintDialogRequest r) {
+        r.paper = QPageSize(QPageSize::A3);
+        return r;
+    });
+    key(w, "PrintSetup")->trigger();
+    // The page set's paper was offered (A4); A3 (297 × 420 mm) was taken.
+    QCOMPARE(dialog.requests.first().paper.id(), QPageSize::A4);
+    QCOMPARE(g.job.PageSettings.Width, 16838);
+    QCOMPARE(g.job.PageSettings.Height, 23811);
+    QCOMPARE(paper.setupLog().mid(0, 3), (QStringList{"orientation 2", "copies 1", "paper 23811 16838"}));
+    // 16838 − 2 × 567 − 4 × 255 = 14684 twips hold 57 rows: 2 pages, and the preview follows.
+    QCOMPARE(g.job.RowsPerPage, 57);
+    QCOMPARE(paper.pageCount(), 2);
+    QCOMPARE(w.previewPage().PageWidth, 23811);
 }
 
 void PreviewWindowTest::modalFromPrintPage()

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void printsAtOnceToPdf();
     void failedRunLeavesNoDocumentBehind();
     void deviceFailureAbortsTheRun();
+    void noPrinterLeavesThePrinterUsable();
     void eachBuildHasItsJob();
     void listViewWidthsInTwips();
 };
@@ -162,7 +164,7 @@ void PrintEntryTest::printsAtOnceToPdf()
     QCOMPARE(job.CurrentPreviewPage, 1);
     QCOMPARE(job.PrintCreationDate, QDate::currentDate());
 
-    const QString text = printtest::pdfText(pdf);
+    const QString text = testsupport::pdfText(pdf);
     for (const QString &expected : {QStringLiteral("第1页 共1页"), QStringLiteral("商品资料明细表"), QStringLiteral("商品名称"),
                                     QStringLiteral("单价"), QStringLiteral("矿泉水"), QStringLiteral("1.50"),
                                     QStringLiteral("Green tea"), QStringLiteral("3.00"), QStringLiteral("[张三]")})
@@ -188,7 +190,7 @@ void PrintEntryTest::failedRunLeavesNoDocumentBehind()
     printToPdf(job, out.filePath(QStringLiteral("next.pdf")));
     QVERIFY(GridPrintClass(job).PrintPage(grid.get(), false, QStringLiteral("ListView")));
     QCOMPARE(messages.count(), 1);
-    QVERIFY(printtest::pdfText(out.filePath(QStringLiteral("next.pdf"))).contains(QStringLiteral("序号")));
+    QVERIFY(testsupport::pdfText(out.filePath(QStringLiteral("next.pdf"))).contains(QStringLiteral("序号")));
 }
 
 void PrintEntryTest::deviceFailureAbortsTheRun()
@@ -206,6 +208,28 @@ void PrintEntryTest::deviceFailureAbortsTheRun()
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().text, QStringLiteral("打印机出错（第 150 次绘制）。"));
     QCOMPARE(messages.last().title, QStringLiteral("错误"));
+}
+
+void PrintEntryTest::noPrinterLeavesThePrinterUsable()
+{
+    printtest::ProgramFolder folder;
+    auto grid = printtest::numberedGrid(3);
+    PrintJob job(Features::program());
+    testsupport::MessageRecorder messages;
+    // Qt's stand-in where there is no printer: a PDF printer without a file.
+    job.CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    job.CurrentPrinter().setOutputFileName(QString());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("while printer is active")));
+    QVERIFY(!GridPrintClass(job).PrintPage(grid.get(), false, QStringLiteral("ListView")));
+    QCOMPARE(messages.last().text, QStringLiteral("没有可用的打印机。"));
+
+    // The printer takes its next set-up and prints.
+    QTemporaryDir out;
+    printToPdf(job, out.filePath(QStringLiteral("next.pdf")));
+    job.CurrentPrinter().setCopyCount(2);
+    QVERIFY(GridPrintClass(job).PrintPage(grid.get(), false, QStringLiteral("ListView")));
+    QCOMPARE(messages.count(), 1);
+    QVERIFY(testsupport::pdfText(out.filePath(QStringLiteral("next.pdf"))).contains(QStringLiteral("序号")));
 }
 
 void PrintEntryTest::eachBuildHasItsJob()

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void noSumRowsUnlessTheFlagIsOne();
     void cellsThatAreNoNumbers();
     void hiddenSummedColumnStillSums();
+    void grandTotalOnAFullLastPage_data();
+    void grandTotalOnAFullLastPage();
 };
 
 void SumRowsTest::formatAmount_data()
@@ -208,6 +210,54 @@ void SumRowsTest::hiddenSummedColumnStillSums()
     QVERIFY(tillora::PrintGridPages(job, paper, 1, 0));
     QCOMPARE(sumTexts(paper, 0).value(1).section(QLatin1Char(' '), 3), QStringLiteral("数量[5] "));
     QCOMPARE(sumTexts(paper, 0).value(3).section(QLatin1Char(' '), 3), QStringLiteral("数量[5] "));
+}
+
+void SumRowsTest::grandTotalOnAFullLastPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("total");  // AllAmount.AmountSwitch
+    QTest::addColumn<qint16>("flag");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("totalBox");  // on the last page; empty for none
+    // Four 2000-twip rows a page leave 1753 twips: a 2000-twip total fits under three rows only.
+    QTest::newRow("full last page") << 8 << true << qint16(1) << 3 << QStringLiteral("box 567 1332 4919 3332");
+    QTest::newRow("room under the last row") << 7 << true << qint16(1) << 2 << QStringLiteral("box 567 7332 4919 9332");
+    QTest::newRow("full, without a total") << 8 << false << qint16(1) << 2 << QString();
+    QTest::newRow("full, rows not drawn") << 8 << true << qint16(0) << 2 << QString();
+    QTest::newRow("empty list") << 0 << true << qint16(1) << 1 << QStringLiteral("box 567 1332 4919 3332");
+}
+
+void SumRowsTest::grandTotalOnAFullLastPage()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, total);
+    QFETCH(qint16, flag);
+    QFETCH(int, pages);
+    QFETCH(QString, totalBox);
+    printtest::ProgramFolder folder({QStringLiteral("AllAmount.AutoColWidth=0"), QStringLiteral("PageGrid.Height=2000"),
+                                     QStringLiteral("AllAmount.AmountSwitch=%1").arg(total ? 1 : 0),
+                                     QStringLiteral("AllAmount.AmountCol=数量"), QStringLiteral("AllAmount.Height=2000")});
+    auto grid = amountGrid(rows);
+    PrintJob job(Features::program());
+    job.PrintTotalsFlag = flag;
+    printtest::prepare(job, *grid);
+    QCOMPARE(job.RowsPerPage, 4);
+    QCOMPARE(job.PageCount, pages);
+
+    RecordingSurface paper;
+    QVERIFY(tillora::PrintGridPages(job, paper, 1, 0));
+    QCOMPARE(paper.pageCount(), pages);
+    const QStringList boxes = drawn(paper, QStringLiteral("box"), pages - 1);
+    const QStringList totals = sumTexts(paper, pages - 1).filter(QStringLiteral("总计"));
+    if (totalBox.isEmpty()) {
+        QCOMPARE(totals, QStringList());
+        return;
+    }
+    QCOMPARE(totals.size(), 1);
+    QCOMPARE(boxes.last(), totalBox);
+    // Clear of the bottom band, which starts at 11907 − 567 − 255.
+    QVERIFY(totalBox.split(QLatin1Char(' ')).last().toDouble() <= 11085);
+    QCOMPARE(sumTexts(paper, -1).filter(QStringLiteral("总计")).size(), 1);
 }
 
 QTEST_MAIN(SumRowsTest)

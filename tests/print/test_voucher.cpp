@@ -200,7 +200,7 @@ void VoucherTest::printsToPdf()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
-    const QString text = printtest::pdfText(pdf);
+    const QString text = testsupport::pdfText(pdf);
     for (const QString &expected : {QStringLiteral("青山便利商店"), QStringLiteral("供应商:"), QStringLiteral("绿源批发"),
                                     QStringLiteral("2024-3-5"), QStringLiteral("商品名称"), QStringLiteral("备注"),
                                     QStringLiteral("36.00"), QStringLiteral("审核人"), QStringLiteral("张三")})
