@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command with a private CUPS server that has one PDF queue, and stops it afterwards.
 # Private: the server listens on 127.0.0.1 at a port of this run and keeps its settings, spool,
-# state and logs in a folder of this run; it runs in a mount namespace of its own where a folder
-# of this run lies over /etc/cups, the one place the PDF backend reads its settings from, so its
-# files land in this run's folder. The command reaches the server through CUPS_SERVER; the tests
-# find the queue in TILLORA_TEST_CUPS_QUEUE and the folder its jobs arrive in (one PDF file a
-# job, named after the job's title) in TILLORA_TEST_CUPS_OUT.
+# state, logs and programs in a folder of this run. The queue takes a job's PDF as the program
+# sent it (the PostScript round trip of the stock PDF printer loses which characters the texts
+# are) and its backend lays each job, whole, into a folder of this run as <job title>.pdf. The
+# command reaches the server through CUPS_SERVER; the tests find the queue in
+# TILLORA_TEST_CUPS_QUEUE and that folder in TILLORA_TEST_CUPS_OUT.
 set -euo pipefail
 dir=$(mktemp -d /tmp/tillora-cups.XXXXXX)
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -15,22 +15,34 @@ stop_cups() {
   $sudo rm -rf "$dir"
 }
 trap stop_cups EXIT
-mkdir -p "$dir"/{conf,etc,spool/tmp,cache,state,log,out,pdfspool}
-# The backend writes a job's file as the user who printed it.
+mkdir -p "$dir"/{conf,bin/backend,spool/tmp,cache,state,log,out}
 chmod 755 "$dir"
-chmod 1777 "$dir/out" "$dir/pdfspool"
+chmod 1777 "$dir/out"  # the backend writes as the server's user
 
-cat > "$dir/etc/cups-pdf.conf" <<CONF
-Out $dir/out
-AnonDirName $dir/out
-Spool $dir/pdfspool
-Log $dir/log
-TitlePref 1
-UserUMask 0022
-AnonUMask 0022
-CONF
+# CUPS' own programs, and the backend of the queue.
+for entry in /usr/lib/cups/*; do
+  [ "$(basename "$entry")" = backend ] || ln -s "$entry" "$dir/bin/"
+done
+cat > "$dir/bin/backend/pdffile" <<'BACKEND'
+#!/bin/sh
+# pdffile:/FOLDER — each job's file into FOLDER, named after the job's title.
+umask 022
+[ $# -eq 0 ] && { echo 'file pdffile "Unknown" "PDF file"'; exit 0; }
+out=${DEVICE_URI#pdffile:}
+title=$(printf '%s' "$3" | tr -c 'A-Za-z0-9_' '_')
+[ -n "$title" ] || title=job_$1
+part="$out/.$title.$$"
+if [ $# -ge 6 ]; then cat "$6" > "$part"; else cat > "$part"; fi || exit 1
+mv "$part" "$out/$title.pdf"
+BACKEND
+chmod 755 "$dir/bin/backend/pdffile"
+# The PDF printer's page sizes, taking PDF as it is.
+sed '/^\*TTRasterizer/a *cupsFilter2: "application/pdf application/pdf 0 -"' \
+  /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd > "$dir/pdf.ppd"
+
 cat > "$dir/conf/cups-files.conf" <<CONF
 ServerRoot $dir/conf
+ServerBin $dir/bin
 RequestRoot $dir/spool
 TempDir $dir/spool/tmp
 CacheDir $dir/cache
@@ -65,9 +77,7 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-  $sudo unshare --mount --propagation private sh -c \
-    'mount --bind "$1/etc" /etc/cups && exec /usr/sbin/cupsd -f -c "$1/conf/cupsd.conf" -s "$1/conf/cups-files.conf"' \
-    sh "$dir" >"$dir/cupsd.log" 2>&1 &
+  $sudo /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/cupsd.log" 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     if listening "$port"; then break 2; fi
@@ -84,8 +94,6 @@ fi
 
 export CUPS_SERVER=127.0.0.1:$port
 queue=TilloraPDF
-# PostScript from cairo keeps what characters the texts are, so the tests can read them back.
-lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd \
-  -o pdftops-renderer-default=pdftocairo 2>/dev/null
+lpadmin -p "$queue" -E -v "pdffile:$dir/out" -P "$dir/pdf.ppd" 2>/dev/null
 export TILLORA_TEST_CUPS_QUEUE=$queue TILLORA_TEST_CUPS_OUT=$dir/out
 "$@"

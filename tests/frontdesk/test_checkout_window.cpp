@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +29,7 @@
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/printed_pdf.h"
 #include "tests/support/find_control.h"
 
 using namespace tilvex;
@@ -942,12 +944,66 @@ private Q_SLOTS:
         counter.enter(window, QStringLiteral("sp"));
         window.Checkout();
         QCOMPARE(boxes.count(), 2);
-        QVERIFY(boxes.calls().at(0).text.startsWith(QStringLiteral("小票没有打印：")));
-        QVERIFY(boxes.calls().at(0).text.endsWith(QStringLiteral("本次销售已经保存。")));
+        QCOMPARE(boxes.calls().at(0).text,
+                 QStringLiteral("小票没有打印：还没有设置收银打印机。请在前台收银窗口点“设置”，在“前台收银打印机设置”中选择收银打印机。"
+                                "\r\n本次销售已经保存。"));
         QCOMPARE(boxes.calls().at(0).style, int(platform::ui::Exclamation));
         QCOMPARE(boxes.calls().at(1).text, QStringLiteral("结账成功！"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
         QCOMPARE(window.basket()->listItemCount(), 0);
+    }
+
+    // The receipt printer chosen in 前台设置 is the tests' CUPS queue: a sale's receipt and a
+    // drawer ticket arrive there and read back. Before the choice, the receipt says what to do.
+    void receiptAndTicketOnTheChosenPrinter()
+    {
+        SKIP_WITHOUT_CUPS();
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        counter.state.ReceiptSurface = nullptr;
+        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QString());
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_F4);
+        QCOMPARE(boxes.last().text, QStringLiteral("开钱箱小票没有打印：还没有设置收银打印机。请在前台收银窗口点“设置”，"
+                                                   "在“前台收银打印机设置”中选择收银打印机。"));
+
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        QVERIFY(settings);
+        const int queue = testsupport::CupsQueue::index();
+        QVERIFY(queue >= 0);
+        child<QComboBox>(settings, "Combo1")->setCurrentIndex(queue);
+        child<QPushButton>(settings, "Command1")->click();
+        QCOMPARE(window.receiptPrinterIndex(), QString::number(queue));
+
+        const QString receiptTitle = testsupport::CupsQueue::uniqueTitle(QStringLiteral("receipt"));
+        counter.state.CurrentPrinter().setDocName(receiptTitle);
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("sp"));
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("20"));
+        const QString number = text(&window, "Label9");
+        boxes.clear();
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        const QString receipt = testsupport::CupsQueue::waitForJob(receiptTitle);
+        QVERIFY2(!receipt.isEmpty(), qPrintable(receiptTitle));
+        const QString printed = testsupport::pdfText(receipt);
+        for (const QString &expected : {QStringLiteral("好又多超市"), QStringLiteral("流水单号："), number, QStringLiteral("张三"),
+                                        QStringLiteral("可乐"), QStringLiteral("薯片"), QStringLiteral("2 件"),
+                                        QStringLiteral("17 元"), QStringLiteral("应收："), QStringLiteral("16.00元"), QStringLiteral("找零："),
+                                        QStringLiteral("4.00元"), QStringLiteral("现金"), QStringLiteral("欢迎光临，谢谢惠顾！")})
+            QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + printed));
+        QCOMPARE(qRound(testsupport::pdfPageSize(receipt).width()), 162);
+
+        const QString ticketTitle = testsupport::CupsQueue::uniqueTitle(QStringLiteral("drawer"));
+        counter.state.CurrentPrinter().setDocName(ticketTitle);
+        child<QPushButton>(&window, "Command3")->click();
+        const QString ticket = testsupport::CupsQueue::waitForJob(ticketTitle);
+        QVERIFY2(!ticket.isEmpty(), qPrintable(ticketTitle));
+        QVERIFY2(testsupport::pdfText(ticket).contains(QStringLiteral("开钱箱")), qPrintable(testsupport::pdfText(ticket)));
+        QVERIFY(testsupport::pdfText(ticket).contains(QDate::currentDate().toString(QStringLiteral("yyyy-M-d"))));
     }
 
     void cashDrawerTicket()

@@ -2,6 +2,7 @@
 // simulated card reader, and the return receipt they print.
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTest>
 
 #include "common/card_reader_session.h"
@@ -18,6 +19,7 @@
 #include "tests/frontdesk/test_report_support.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/printed_pdf.h"
 
 using namespace tilvex;
 using namespace reporttest;
@@ -487,6 +489,34 @@ private Q_SLOTS:
         QCOMPARE(boxes.calls()[1].style, int(platform::ui::Exclamation));
         QCOMPARE(child<QLineEdit>(&window, "Text7")->text(), QStringLiteral("99"));
         QCOMPARE(flags(db.connection(), "9501"), QStringList({"是"}));
+    }
+
+    // On the tests' CUPS queue, chosen as the receipt printer: the return receipt read back.
+    void returnReceiptOnThePrinter()
+    {
+        SKIP_WITHOUT_CUPS();
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        configure(db);
+        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QString::number(testsupport::CupsQueue::index()));
+        addSaleLine(db.connection(), {kToday, "9601", "可乐", 12.5, 2, 25, "现金", "", 0, 1, "否"});
+        LibraryState state;
+        const QString title = testsupport::CupsQueue::uniqueTitle(QStringLiteral("return_receipt"));
+        state.CurrentPrinter().setDocName(title);
+        MessageRecorder boxes(platform::ui::Yes);
+        Form7 window(state);
+        pick(window, 0);
+        window.ReturnSaleLine();
+        QCOMPARE(texts(boxes.calls()), QStringList({kConfirm, kDone}));
+        const QString printed = testsupport::CupsQueue::waitForJob(title);
+        QVERIFY2(!printed.isEmpty(), qPrintable(title));
+        const QString text = testsupport::pdfText(printed);
+        for (const QString &expected : {QStringLiteral("好又多超市"), QStringLiteral("（退货单）"), QStringLiteral("退货单号："),
+                                        window.ReturnNo(), QStringLiteral("王五"), QStringLiteral("可乐"), QStringLiteral("12.5"),
+                                        QStringLiteral("实退："), QStringLiteral("25元"), QStringLiteral("9601"),
+                                        QStringLiteral("欢迎光临，谢谢惠顾！")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + text));
+        // The receipt's own paper: 3231 twips wide.
+        QCOMPARE(qRound(testsupport::pdfPageSize(printed).width()), 162);
     }
 
     void receiptLayout()

@@ -217,8 +217,8 @@ void PrintEntryTest::noPrinterLeavesThePrinterUsable()
     PrintJob job(Features::program());
     testsupport::MessageRecorder messages;
     // Qt's stand-in where there is no printer: a PDF printer without a file.
-    job.CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     job.CurrentPrinter().setOutputFileName(QString());
+    job.CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("while printer is active")));
     QVERIFY(!GridPrintClass(job).PrintPage(grid.get(), false, QStringLiteral("ListView")));
     QCOMPARE(messages.last().text, QStringLiteral("没有可用的打印机。"));
