@@ -115,8 +115,11 @@ void QPrinterSurface::replay()
     if (target.isEmpty())
         throw SurfaceError{QStringLiteral("没有可用的打印机。")};
     QPainter painter;
-    if (!painter.begin(&printer_))
+    if (!painter.begin(&printer_)) {
+        if (printer_.printerState() == QPrinter::Active)
+            printer_.abort();
         throw SurfaceError{QStringLiteral("无法开始打印：%1").arg(target)};
+    }
     const double scale = printer_.resolution() / 1440.0;
     painter.scale(scale, scale);
     painter.setPen(linePen(1));
