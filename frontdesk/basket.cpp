@@ -144,7 +144,14 @@ bool removeLastLine(platform::ui::ListView &basket)
 {
     if (basket.listItemCount() == 0)
         return false;
-    delete basket.takeTopLevelItem(basket.listItemCount() - 1);
+    QTreeWidgetItem *line = basket.takeTopLevelItem(basket.listItemCount() - 1);
+    const bool picked = line == basket.currentItem() || line->isSelected();
+    delete line;
+    // The view would make a neighbour current, a line nobody picked.
+    if (picked) {
+        basket.clearSelection();
+        basket.setCurrentItem(nullptr);
+    }
     return true;
 }
 

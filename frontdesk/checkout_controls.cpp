@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/window_utilities.h"
+
 namespace tilvex {
 
 QLabel *namedLabel(const char *name, const QString &text, QWidget *parent)
@@ -40,8 +42,8 @@ void addOkCancelRow(QBoxLayout *layout, QWidget *parent, QPushButton *&Command1,
 {
     auto *row = new QHBoxLayout;
     Command1 = namedButton("Command1", QStringLiteral("确定"), parent);
-    Command1->setDefault(true);
     Command2 = namedButton("Command2", QStringLiteral("取消"), parent);
+    platform::ui::setDefaultButtons(parent->window(), Command1, Command2);
     row->addStretch();
     row->addWidget(Command1);
     row->addWidget(Command2);

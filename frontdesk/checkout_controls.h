@@ -17,7 +17,8 @@ QLineEdit *namedBox(const char *name, QWidget *parent);
 QPushButton *namedButton(const char *name, const QString &text, QWidget *parent);
 QGroupBox *namedFrame(const char *name, QWidget *parent, const QString &title = {});
 
-// The 确定 (Command1, the default button) and 取消 (Command2) row at the end of a dialog.
+// The 确定 (Command1) and 取消 (Command2) row at the end of a dialog: Enter presses 确定 and Esc
+// presses 取消 anywhere in the dialog.
 void addOkCancelRow(QBoxLayout *layout, QWidget *parent, QPushButton *&Command1, QPushButton *&Command2);
 
 } // namespace tilvex

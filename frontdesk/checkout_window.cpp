@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@
 #include "frontdesk/receipt.h"
 #include "frontdesk/receipt_settings_window.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/message_box.h"
@@ -52,6 +52,7 @@ constexpr int kProductNode = Qt::UserRole + 1;
 QPushButton *commandButton(const char *name, const QString &text, QWidget *parent)
 {
     QPushButton *button = namedButton(name, text, parent);
+    button->setIcon(ui::captionIcon(text));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -185,7 +186,7 @@ void Form1::buildControls()
     addRow("Label27", caption::Discount, Label28_, true);
 
     Command2_ = commandButton("Command2", QString(), Frame4);
-    Command2_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Command2_->setIcon(ui::captionIcon(QStringLiteral("结账")));
     Command2_->setIconSize(QSize(48, 48));
     Command2_->setToolTip(QStringLiteral("结账"));
     panel->addWidget(Command2_, row++, 0, 1, 3);
@@ -334,6 +335,8 @@ void Form1::ShowBasketTotals(bool plainListTotal)
     Label7_->setText(plainListTotal ? numberText(totals.listTotal) : moneyText(totals.listTotal));
     Label30_->setText(moneyText(totals.total));
     Label28_->setText(moneyText(totals.listTotal - totals.total));
+    // 找零 is stored and printed: it follows the amount due as well as 实收.
+    ShowChange();
 }
 
 void Form1::ShowQuantityDialog()
@@ -348,7 +351,10 @@ void Form1::ShowQuantityDialog()
     }
     quantityDialog_ = new Form2(this);
     quantityDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    // The keys typed next are the quantity's, not the entry box's.
     quantityDialog_->show();
+    quantityDialog_->raise();
+    quantityDialog_->activateWindow();
 }
 
 void Form1::DeleteLastLine()

@@ -53,7 +53,7 @@ public:
     void SearchProducts();  // every change of Text1
     void AddFirstHit();     // Enter in Text1
     void PickTreeNode(QTreeWidgetItem *node);
-    void ShowChange();      // every change of Text2
+    void ShowChange();      // every change of Text2 or of the amount due
     void ShowClock();       // Timer1
 
     // What the library's other windows use.

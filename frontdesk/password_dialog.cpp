@@ -34,7 +34,6 @@ Form4::Form4(Form1 *checkout) : QWidget(nullptr, Qt::Window), checkout_(checkout
     addOkCancelRow(layout, this, Command1_, Command2_);
 
     connect(Command1_, &QPushButton::clicked, this, &Form4::CheckPassword);
-    connect(Text1_, &QLineEdit::returnPressed, this, &Form4::CheckPassword);
     connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -32,8 +32,8 @@ Form2::Form2(Form1 *checkout) : QWidget(nullptr, Qt::Window), checkout_(checkout
     platform::ui::placeListWindow(this, 3090, 1740);
 
     connect(Command1_, &QPushButton::clicked, this, &Form2::ApplyQuantity);
-    connect(Text1_, &QLineEdit::returnPressed, this, &Form2::ApplyQuantity);
     connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
+    Text1_->setFocus();
 }
 
 void Form2::ApplyQuantity()

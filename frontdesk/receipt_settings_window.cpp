@@ -9,9 +9,12 @@
 
 #include "common/config_settings.h"
 #include "frontdesk/checkout_controls.h"
+#include "frontdesk/checkout_messages.h"
 #include "frontdesk/checkout_window.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/receipt_printing.h"
+#include "platform/profile/profile_file.h"
+#include "platform/ui/message_box.h"
 
 namespace tilvex {
 
@@ -29,6 +32,8 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
     Combo1_ = new QComboBox(Frame1);
     Combo1_->setObjectName(QStringLiteral("Combo1"));
     Combo1_->setEditable(true);
+    // Typing picks nothing new: the list holds the printers there are.
+    Combo1_->setInsertPolicy(QComboBox::NoInsert);
     (new QVBoxLayout(Frame1))->addWidget(Combo1_);
     layout->addWidget(Frame1);
     QGroupBox *Frame2 = namedFrame("Frame2", this, QStringLiteral("小票问候语设置"));
@@ -71,8 +76,14 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
 
 void ctsz::SaveSettings()
 {
-    printerIndex_ = QString::number(Combo1_->currentIndex());
+    // The position of the printer the box names; a typed text that names none is no printer.
+    printerIndex_ = QString::number(Combo1_->findText(Combo1_->currentText(), Qt::MatchExactly));
     greeting_ = Text2_->text();
+    if (!platform::profile::isGbkText(greeting_)) {
+        tell(QStringLiteral("小票问候语中有 config.ini 不能保存的字符，请改正后再保存。"), this, platform::ui::Exclamation);
+        Text2_->setFocus();
+        return;
+    }
     common::writeSetting(kPrinterSection, kPrinterSection, printerIndex_);
     common::writeSetting(kGreetingSection, kGreetingSection, greeting_);
     if (state_.CheckoutWindow)

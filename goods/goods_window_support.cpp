@@ -29,14 +29,6 @@ void showSaveFailure(const platform::db::Error &error, const QString &duplicateM
         showSaveError(error, parent);
 }
 
-QPushButton *pictureButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setMinimumSize(72, 40);
-    return button;
-}
-
 QFrame *yellowFrame(const QString &name, QWidget *parent)
 {
     auto *frame = new QFrame(parent);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/db/connection_lease.h"
+#include "platform/ui/caption_icons.h"
 
 class QFrame;
 class QPushButton;
@@ -29,7 +30,7 @@ void showSaveError(const platform::db::Error &error, QWidget *parent);
 void showSaveFailure(const platform::db::Error &error, const QString &duplicateMessage, QWidget *parent);
 
 // The controls both windows are built from: a captioned picture button and the light-yellow frame.
-QPushButton *pictureButton(const QString &name, const QString &caption, QWidget *parent);
+using platform::ui::pictureButton;
 QFrame *yellowFrame(const QString &name, QWidget *parent);
 
 // What a goods window holds while it is open: its lease of the program's connection, taken

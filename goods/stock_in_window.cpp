@@ -26,6 +26,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
 #include "shell/database_error.h"
@@ -100,7 +101,7 @@ void Form8::buildControls()
     int index = 1;
     for (const char *key : {"增加", "修改", "删除", "保存", "打印", "退出"}) {
         const QString text = QString::fromUtf8(key);
-        QAction *button = Toolbar1_->addAction(text);
+        QAction *button = Toolbar1_->addAction(ui::captionIcon(text), text);
         button->setObjectName(QStringLiteral("Button%1").arg(index));
         button->setData(text);
         connect(button, &QAction::triggered, this, [this, text] { StockInToolbarClick(text); });

@@ -52,9 +52,9 @@ Form3::Form3(LibraryState &state) : state_(state), lease_(state.SharedConnection
     grid->addWidget(Text1_, 0, 2);
     Command1_ = new QPushButton(QStringLiteral("确定"), frame);
     Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setDefault(true);
     Command2_ = new QPushButton(QStringLiteral("取消"), frame);
     Command2_->setObjectName(QStringLiteral("Command2"));
+    ui::setDefaultButtons(this, Command1_, Command2_);
     grid->addWidget(Command1_, 1, 1);
     grid->addWidget(Command2_, 1, 2);
     (new QVBoxLayout(this))->addWidget(frame);

@@ -51,9 +51,9 @@ Form2::Form2(LibraryState &state) : state_(state), lease_(state.SharedConnection
     auto *buttons = new QHBoxLayout;
     Command1_ = new QPushButton(QStringLiteral("确定"), boxes_.Frame1);
     Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setDefault(true);
     Command2_ = new QPushButton(QStringLiteral("取消"), boxes_.Frame1);
     Command2_->setObjectName(QStringLiteral("Command2"));
+    ui::setDefaultButtons(this, Command1_, Command2_);
     buttons->addWidget(Command1_);
     buttons->addWidget(Command2_);
     boxes_.grid->addLayout(buttons, 5, 0, 1, 4);

@@ -21,6 +21,7 @@
 #include "platform/db/shared_connection.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/window_utilities.h"
 
 namespace mebrin {
@@ -80,9 +81,9 @@ QToolBar *keyedToolbar(QWidget *window, const QStringList &keys, const std::func
 {
     auto *toolbar = new QToolBar(window);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const QString &key : keys) {
-        QAction *button = toolbar->addAction(key);
+        QAction *button = toolbar->addAction(platform::ui::captionIcon(key), key);
         button->setObjectName(key);
         QObject::connect(button, &QAction::triggered, window, [click, key] { click(key); });
     }

@@ -12,6 +12,7 @@
 #include "common/config_settings.h"
 #include "platform/db/error.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 #include "shell/database_error.h"
 #include "shell/program_state.h"
 
@@ -48,9 +49,10 @@ Form11::Form11(Module1 &state, QWidget *parent)
     Text1_->setMaxLength(2);
     Command1_ = new QPushButton(QStringLiteral("确定"), this);
     Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setDefault(true);
     Command2_ = new QPushButton(QStringLiteral("取消"), this);
     Command2_->setObjectName(QStringLiteral("Command2"));
+    platform::ui::setDefaultButtons(this, Command1_, Command2_);
+    platform::ui::centreOverMainWindow(this);
     connect(Command1_, &QPushButton::clicked, this, &Form11::save);
     connect(Command2_, &QPushButton::clicked, this, &QWidget::close);
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "common/program_folder.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -69,6 +70,7 @@ void BackupDatabase(QWidget *mainWindow, const common::ServerSettings &config)
     request.title = QStringLiteral("数据库备份");
     request.filter = QStringLiteral("备份文件(*.bak)|*.bak");
     request.fileName = defaultBackupFileName(QDateTime::currentDateTime());
+    request.folder = common::programFolder();
     const std::optional<QString> chosen = ui::fileDialog(request, mainWindow);
     if (!chosen || chosen->isEmpty())
         return;
@@ -106,6 +108,7 @@ void RestoreDatabase(QWidget *mainWindow, const common::ServerSettings &config)
     request.title = QStringLiteral("还原数据库");
     request.filter = QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*");
     request.mustExist = true;
+    request.folder = common::programFolder();
     const std::optional<QString> chosen = ui::fileDialog(request, mainWindow);
     if (!chosen)
         return;
@@ -117,7 +120,7 @@ void RestoreDatabase(QWidget *mainWindow, const common::ServerSettings &config)
     const QString question = QStringLiteral("将要恢复选定的备份文件到数据库 ") + kDatabaseInMessages + kCrLf
         + QStringLiteral("原有数据将被覆盖，建议先备份现有数据后再恢复。") + kCrLf
         + QStringLiteral("并且在恢复的过程中会终止其他用户访问该数据库。确定要继续恢复吗？");
-    if (ui::messageBox(question, ui::OKCancel | ui::Question, kQuestionTitle, mainWindow) != ui::OK)
+    if (ui::messageBox(question, ui::OKCancel | ui::Question | ui::DefaultButton2, kQuestionTitle, mainWindow) != ui::OK)
         return;
 
     enable(mainWindow, false);
@@ -157,7 +160,7 @@ void clearAllTables(db::Connection &connection)
 
 void ClearAllData(QWidget *mainWindow, Module1 &state, const common::ServerSettings &config)
 {
-    if (ui::messageBox(QStringLiteral("此操作将清除数据库里的所有数据并不可恢复，你是否确定继续？"), ui::YesNo,
+    if (ui::messageBox(QStringLiteral("此操作将清除数据库里的所有数据并不可恢复，你是否确定继续？"), ui::YesNo | ui::DefaultButton2,
                        QStringLiteral("QuenloTillora"), mainWindow)
         != ui::Yes)
         return;

@@ -8,6 +8,7 @@
 
 #include "common/config_settings.h"
 #include "platform/db/error.h"
+#include "platform/profile/profile_file.h"
 #include "platform/ui/message_box.h"
 #include "shell/database_error.h"
 #include "shell/dialog_layout.h"
@@ -36,9 +37,9 @@ Form3::Form3(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     platform::ui::maskWithStars(Text3_);
     Text1_->installEventFilter(this);
     Command1_ = makePushButton(this, "Command1", "登陆");
-    Command1_->setDefault(true);
     Command2_ = makePushButton(this, "Command2", "取消");
     Command2_->setAutoDefault(false);
+    platform::ui::setDefaultButtons(this, Command1_, Command2_);
     connect(Command1_, &QPushButton::clicked, this, &Form3::login);
     connect(Command2_, &QPushButton::clicked, this, &Form3::cancel);
     layOutDialog(this, {{"工  号：", Text1_}, {"用户名：", Text2_}, {"密  码：", Text3_}}, {Command1_, Command2_});
@@ -106,6 +107,13 @@ void Form3::login()
         Text2_->setText(found->userName);
         if (!checkOperatorPassword(db, *found, Text3_->text())) {
             platform::ui::messageBox(QStringLiteral("密码错误，请重新输入！"), platform::ui::Exclamation, kWarning, this);
+            return;
+        }
+        // The libraries take the operator's name from config.ini: a name it cannot hold would
+        // record sales under another name.
+        if (!platform::profile::isGbkText(found->userName)) {
+            platform::ui::messageBox(QStringLiteral("操作员姓名中有 config.ini 不能保存的字符，不能登陆。请先在操作员管理中改正姓名。"),
+                                     platform::ui::Critical, QStringLiteral("Tillora"), this);
             return;
         }
         if (!common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), found->userName)) {

@@ -21,6 +21,7 @@
 #include "goods/stock_list_window.h"
 #include "records/activity_log_window.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
 #include "shell/about_window.h"
 #include "shell/card_identifier_window.h"
@@ -154,8 +155,10 @@ QAbstractButton *Form4::makeButton(const char *name, const char *label, QWidget 
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(QString::fromUtf8(label));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedSize(120, 56);
+    button->setIcon(platform::ui::captionIcon(button->text()));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(120, 72);
     QFont font = button->font();
     font.setPointSize(12);
     font.setBold(true);

@@ -14,6 +14,7 @@
 
 #include "common/config_settings.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
 #include "shell/database_error.h"
@@ -41,10 +42,7 @@ QLineEdit *textBox(const char *name, QWidget *parent)
 
 QPushButton *pictureButton(const char *name, const QString &label, QWidget *parent)
 {
-    auto *button = new QPushButton(label, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setMinimumSize(72, 40);
-    return button;
+    return platform::ui::pictureButton(QLatin1String(name), label, parent);
 }
 
 } // namespace

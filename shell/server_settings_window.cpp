@@ -1,9 +1,12 @@
 #include "shell/server_settings_window.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "common/config_settings.h"
+#include "platform/profile/profile_file.h"
 #include "platform/ui/message_box.h"
 #include "shell/dialog_layout.h"
 #include "shell/program_state.h"
@@ -33,12 +36,24 @@ Form1::Form1(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     cmdLogin_ = makePushButton(this, "cmdLogin", "确定");
     Command1_ = makePushButton(this, "Command1", "取消");
     // Enter in a box closes the window without saving.
-    Command1_->setDefault(true);
+    platform::ui::setDefaultButtons(this, Command1_, Command1_);
+    platform::ui::centreOverMainWindow(this);
     connect(txtPW_, &QLineEdit::textEdited, this, [this] { passwordEdited_ = true; });
     connect(cmdLogin_, &QPushButton::clicked, this, &Form1::save);
     connect(Command1_, &QPushButton::clicked, this, &QDialog::close);
     layOutDialog(this, {{"服务器:", txtSQL_}, {"登录名:", txtUser_}, {"密码:", txtPW_}, {"数据库名:", Text2_}},
                  {cmdLogin_, Command1_});
+    // The stored password is never shown, so it is cleared by this box rather than by emptying
+    // the password box.
+    chkClearPW_ = new QCheckBox(QStringLiteral("清除已保存的密码"), this);
+    chkClearPW_->setObjectName(QStringLiteral("chkClearPW"));
+    static_cast<QBoxLayout *>(layout())->insertWidget(1, chkClearPW_);
+    setFixedSize(sizeHint());
+    connect(chkClearPW_, &QCheckBox::toggled, this, [this](bool clear) {
+        txtPW_->clear();
+        txtPW_->setEnabled(!clear);
+        passwordEdited_ = clear;
+    });
 
     load();
 }
@@ -52,12 +67,27 @@ void Form1::load()
     // into it replaces the stored one.
     txtPW_->clear();
     passwordEdited_ = false;
-    if (!common::readSetting(kSection, kPassword).isEmpty())
+    const bool stored = !common::readSetting(kSection, kPassword).isEmpty();
+    if (stored)
         txtPW_->setPlaceholderText(QStringLiteral("（已保存，不显示）"));
+    chkClearPW_->setChecked(false);
+    chkClearPW_->setEnabled(stored);
 }
 
 void Form1::save()
 {
+    // Checked before anything is written, so a refused value leaves all four as they were.
+    const std::pair<QLineEdit *, QString> boxes[] = {
+        {txtSQL_, QStringLiteral("服务器")}, {txtUser_, QStringLiteral("登录名")}, {txtPW_, QStringLiteral("密码")},
+        {Text2_, QStringLiteral("数据库名")}};
+    for (const auto &[box, label] : boxes)
+        if (!platform::profile::isGbkText(box->text())) {
+            platform::ui::messageBox(QStringLiteral("无法保存服务器配置：“") + label
+                                         + QStringLiteral("”中有 config.ini 不能保存的字符，请改正后再保存。"),
+                                     platform::ui::Critical, QStringLiteral("Tillora"), this);
+            box->setFocus();
+            return;
+        }
     bool written = common::writeSetting(kSection, kServer, txtSQL_->text());
     written = common::writeSetting(kSection, kLogin, txtUser_->text()) && written;
     if (passwordEdited_)

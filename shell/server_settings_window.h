@@ -4,6 +4,7 @@
 // window.
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,7 @@ private:
     QLineEdit *Text2_;
     QPushButton *cmdLogin_;
     QPushButton *Command1_;
+    QCheckBox *chkClearPW_;
     bool passwordEdited_ = false;
 };
 

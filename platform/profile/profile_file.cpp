@@ -19,6 +19,13 @@ QString fromGbk(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+bool isGbkText(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError() && fromGbk(bytes) == text;
+}
+
 QByteArray cutGbk(const QByteArray &bytes, int maxBytes)
 {
     int end = 0;
@@ -125,7 +132,8 @@ QString read(const QString &path, const QString &section, const QString &key, in
 bool write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)
-        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || key.trimmed().isEmpty())
+        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || key.trimmed().isEmpty()
+        || !isGbkText(section) || !isGbkText(key) || !isGbkText(value))
         return false;
 
     QList<QByteArray> lines = readLines(path);

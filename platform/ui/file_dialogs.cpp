@@ -41,9 +41,16 @@ std::optional<QString> fileDialog(const FileDialogRequest &request, QWidget *par
     if (fileHook())
         return fileHook()(request);
 
-    QFileDialog dialog(parent, request.title, QString(), qtFilter(request.filter));
+    QFileDialog dialog(parent, request.title, request.folder, qtFilter(request.filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // the labels below are Qt's own dialog's
     dialog.setAcceptMode(request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::Accept, request.kind == FileDialogRequest::Save ? QStringLiteral("保存")
+                                                                                      : QStringLiteral("打开"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     dialog.setFileMode(request.kind == FileDialogRequest::Save
                            ? QFileDialog::AnyFile
                            : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));

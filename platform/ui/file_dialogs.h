@@ -16,10 +16,12 @@ struct FileDialogRequest {
     QString title;
     QString filter;          // "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*"
     QString fileName;        // proposed name (and folder)
+    QString folder;          // where the dialog opens; empty: Qt's choice
     bool mustExist = false;  // open: only existing files
 };
 
 // The chosen path, or nothing when the user cancelled. A save asks before replacing a file.
+// The dialog's own labels are Chinese, as the rest of the program.
 std::optional<QString> fileDialog(const FileDialogRequest &request, QWidget *parent = nullptr);
 
 using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest &)>;

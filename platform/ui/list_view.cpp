@@ -1,6 +1,7 @@
 #include "platform/ui/list_view.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace platform::ui {
@@ -18,6 +19,30 @@ Qt::Alignment qtAlignment(int alignment)
 
 int pixels(double twips) { return std::max(0, int(std::lround(twips / TwipsPerPixel))); }
 
+// A cell with a text colour of its own (the last search hit's blue) keeps it when selected,
+// on a light shade of the highlight, so the selection does not hide it.
+class OwnColourDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (!colour.isValid() || !(option->state & QStyle::State_Selected))
+            return;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor highlight = option->palette.color(group, QPalette::Highlight);
+            const QColor base = option->palette.color(group, QPalette::Base);
+            option->palette.setColor(group, QPalette::Highlight,
+                                     QColor((highlight.red() + 3 * base.red()) / 4, (highlight.green() + 3 * base.green()) / 4,
+                                            (highlight.blue() + 3 * base.blue()) / 4));
+            option->palette.setBrush(group, QPalette::HighlightedText, qvariant_cast<QBrush>(colour));
+        }
+    }
+};
+
 } // namespace
 
 ListView::ListView(QWidget *parent) : QTreeWidget(parent)
@@ -31,6 +56,7 @@ ListView::ListView(QWidget *parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(0);
     setColumnCount(0);
+    setItemDelegate(new OwnColourDelegate(this));
 }
 
 int ListView::addColumnHeader(const QString &text, double widthTwips, int alignment)

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 
@@ -35,9 +36,9 @@ KeyedToolbar makeKeyedToolbar(QWidget *window, const QStringList &keys,
     bar.Toolbar1 = new QToolBar(window);
     bar.Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     bar.Toolbar1->setMovable(false);
-    bar.Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar.Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const QString &key : keys) {
-        QAction *action = bar.Toolbar1->addAction(key);
+        QAction *action = bar.Toolbar1->addAction(captionIcon(key), key);
         action->setObjectName(key);
         action->setData(key);
         QObject::connect(action, &QAction::triggered, bar.Toolbar1, [ButtonClick, key] { ButtonClick(key); });

@@ -1,6 +1,7 @@
 #pragma once
 // What the list windows share: a fixed frame centred on the screen without minimise and
-// maximise buttons, and a toolbar whose buttons have keys equal to their captions, with the
+// maximise buttons, and a toolbar whose buttons have keys equal to their captions and a picture
+// each, with the
 // hidden picture box Picture1 holding the texture the toolbar is painted with
 // (PaintToolbarBackground).
 #include <QString>

@@ -57,7 +57,7 @@ int messageBox(const QString &text, int style, const QString &title, QWidget *pa
     const QList<ButtonSpec> buttons = buttonsOf(style);
     for (const ButtonSpec &b : buttons)
         box.addButton(b.standard);
-    box.setDefaultButton(buttons.first().standard);
+    box.setDefaultButton(buttons.at((style & DefaultButton2) && buttons.size() > 1 ? 1 : 0).standard);
     if (buttons.size() > 1)
         box.setEscapeButton(buttons.last().standard);
     box.exec();

@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes with the VB-style style number: buttons (0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore,
 // 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel) plus icon (16 critical, 32 question,
-// 48 exclamation, 64 information). Returns the button pressed with the VB numbers below.
+// 48 exclamation, 64 information), plus 256 to make the second button the default one (Enter).
+// Returns the button pressed with the VB numbers below.
 // Tests install a hook that records every box and answers it, so no test blocks on a modal box.
 #include <QString>
 #include <functional>
@@ -15,6 +16,7 @@ enum Button { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No 
 enum Style {
     OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
     Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton2 = 256,
 };
 
 struct MessageBoxCall {

@@ -1,11 +1,17 @@
 #include "platform/ui/window_utilities.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVariant>
 
@@ -46,7 +52,80 @@ public:
     }
 };
 
+// Sees the keys the window's controls leave to it (a box passes Enter and Esc on to its window).
+class DefaultButtons : public QObject {
+public:
+    DefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton)
+        : QObject(window), window_(window), default_(defaultButton), cancel_(cancelButton)
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        QAbstractButton *button = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            auto *focused = qobject_cast<QAbstractButton *>(window_->focusWidget());
+            button = focused ? focused : default_.data();
+        } else if (key->key() == Qt::Key_Escape) {
+            button = cancel_;
+        }
+        if (!button || !button->isEnabled() || !button->isVisibleTo(window_))
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    QWidget *window_;
+    QPointer<QAbstractButton> default_, cancel_;
+};
+
+// Moves the window when it is first shown, once its layout has given it its size.
+class CentreOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        const QWidget *over = nullptr;
+        for (const QWidget *widget : QApplication::topLevelWidgets())
+            if (widget != window && widget->isVisible() && qobject_cast<const QMainWindow *>(widget))
+                over = widget;
+        QRect area;
+        if (over)
+            area = over->frameGeometry();
+        else if (const QScreen *screen = window->screen())
+            area = screen->availableGeometry();
+        if (area.isValid()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(area.center());
+            window->move(frame.topLeft());
+        }
+        window->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+
 } // namespace
+
+void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton)
+{
+    if (auto *push = qobject_cast<QPushButton *>(defaultButton))
+        push->setDefault(true); // the look of a default button
+    window->installEventFilter(new DefaultButtons(window, defaultButton, cancelButton));
+}
+
+void centreOverMainWindow(QWidget *window)
+{
+    window->installEventFilter(new CentreOnFirstShow(window));
+}
 
 QBrush toolbarBrush()
 {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPixmap>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -29,6 +30,15 @@ QPixmap toolbarTexture();
 
 // A password box: every typed character shows as "*" (Qt's own styles show a dot).
 void maskWithStars(QLineEdit *box);
+
+// Enter anywhere in window presses defaultButton and Esc presses cancelButton (either may be
+// null), as a dialog's default and cancel buttons do, also in windows that are no dialog. A
+// focused button takes Enter itself; a disabled or hidden button ignores the key.
+void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
+
+// A window opened without a position of its own: centred over the program's main window when
+// it is first shown, or over the screen when no main window is open.
+void centreOverMainWindow(QWidget *window);
 
 // Above all other windows, or not; the window is shown again when it was visible.
 void setTopmost(QWidget *window, bool topmost);

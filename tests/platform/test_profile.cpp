@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(read(path(), "config", "key", 30), QStringLiteral("abc"));
     }
 
-    void refusesLineBreaksThatWouldAddLines_data()
+    void refusesWhatTheFileCannotHoldAsWritten_data()
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
@@ -91,14 +91,28 @@ private Q_SLOTS:
         QTest::newRow("CR in value") << "config" << "密码" << "x\r";
         QTest::newRow("= in key") << "config" << "a=b" << "x";
         QTest::newRow("] in section") << "a]b" << "k" << "x";
+        // Characters without a GBK code would be stored as "?" and read back changed.
+        QTest::newRow("emoji in value") << "dqcz" << "操作员" << QStringLiteral("张三\U0001F600");
+        QTest::newRow("Korean in value") << "why" << "why" << QStringLiteral("감사합니다");
+        QTest::newRow("Arabic in key") << "config" << QStringLiteral("مفتاح") << "x";
+        QTest::newRow("Thai in section") << QStringLiteral("ส่วน") << "k" << "x";
     }
-    void refusesLineBreaksThatWouldAddLines()
+    void refusesWhatTheFileCannotHoldAsWritten()
     {
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
         QVERIFY(!write(path(), section, key, value));
         QVERIFY(!QFile::exists(path()));
+    }
+
+    void gbkTextIncludesEveryCharacterTheShopTypes()
+    {
+        // Simplified and traditional Chinese, full-width signs and the euro all have GBK codes.
+        const QString value = QStringLiteral("收银臺，￥１２€·—");
+        QVERIFY(isGbkText(value));
+        QVERIFY(write(path(), "why", "why", value));
+        QCOMPARE(read(path(), "why", "why", 255), value);
     }
 };
 

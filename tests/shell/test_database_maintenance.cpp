@@ -157,6 +157,7 @@ private Q_SLOTS:
             QCOMPARE(asked.kind, FileDialogRequest::Save);
             QCOMPARE(asked.filter, QStringLiteral("备份文件(*.bak)|*.bak"));
             QVERIFY(!asked.mustExist);
+            QCOMPARE(asked.folder, db.folder().path());
             QVERIFY2(QRegularExpression(QStringLiteral("^qndata\\d{14}\\.bak$")).match(asked.fileName).hasMatch(),
                      qPrintable(asked.fileName));
             QCOMPARE(boxes.count(), 2);
@@ -187,9 +188,10 @@ private Q_SLOTS:
             QCOMPARE(asked.filter, QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*"));
             QVERIFY(asked.mustExist);
             QVERIFY(asked.fileName.isEmpty());
+            QCOMPARE(asked.folder, db.folder().path());
             QCOMPARE(boxes.count(), 2);
             QCOMPARE(boxes.calls()[0].text, kRestoreQuestion);
-            QCOMPARE(boxes.calls()[0].style, 33);
+            QCOMPARE(boxes.calls()[0].style, 33 + 256);  // 取消 is the default: one Enter replaces nothing
             QCOMPARE(boxes.calls()[0].title, QStringLiteral("询问"));
             QCOMPARE(boxes.calls()[1].text, QStringLiteral("数据恢复成功！"));
             QCOMPARE(boxes.calls()[1].style, 64);
@@ -451,7 +453,7 @@ private Q_SLOTS:
         ClearAllData(&mainWindow, state, db.settings());
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, kClearQuestion);
-        QCOMPARE(boxes.last().style, 4);
+        QCOMPARE(boxes.last().style, 4 + 256);  // 否 is the default: one Enter wipes nothing
         QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
         QCOMPARE(dump(c), before);
 
