@@ -15,19 +15,26 @@
 #include "frontdesk/library_state.h"
 #include "frontdesk/member_card.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/window_utilities.h"
 
 namespace tilvex {
+
+namespace ui = platform::ui;
 
 Form4::Form4(Form1 *checkout) : QWidget(nullptr, Qt::Window), checkout_(checkout)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("密码验证"));
+    platform::ui::centreOverMainWindow(this);
     auto *layout = new QVBoxLayout(this);
     QGroupBox *Frame1 = namedFrame("Frame1", this);
     auto *frame = new QHBoxLayout(Frame1);
+    QLabel *Image1 = namedLabel("Image1", QString(), Frame1);
+    Image1->setPixmap(ui::captionIcon(windowTitle()).pixmap(32, 32));
+    frame->addWidget(Image1);
     Text1_ = namedBox("Text1", Frame1);
-    platform::ui::maskWithStars(Text1_);
+    ui::maskWithStars(Text1_);
     frame->addWidget(namedLabel("Label1", QStringLiteral("请输入密码："), Frame1));
     frame->addWidget(Text1_);
     layout->addWidget(Frame1);

@@ -15,6 +15,7 @@
 #include "frontdesk/receipt_printing.h"
 #include "platform/profile/profile_file.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tilvex {
 
@@ -27,6 +28,7 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
 {
     setObjectName(QStringLiteral("ctsz"));
     setWindowTitle(QStringLiteral("前台设置"));
+    platform::ui::centreOverMainWindow(this);
     auto *layout = new QVBoxLayout(this);
     QGroupBox *Frame1 = namedFrame("Frame1", this, QStringLiteral("前台收银打印机设置"));
     Combo1_ = new QComboBox(Frame1);

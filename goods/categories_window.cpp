@@ -31,6 +31,7 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("商品分类"));
+    platform::ui::centreOverMainWindow(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
@@ -138,6 +139,7 @@ void Form6::StartAddCategory()
     mode_ = Mode::Add;
     // The box keeps three characters: after 999 it shows 100.
     Text2_->setText(proposeNextCode(lastCode_));
+    Text1_->setFocus();
 }
 
 void Form6::StartModifyCategory()
@@ -148,6 +150,7 @@ void Form6::StartModifyCategory()
     }
     setEditing(true, true);
     mode_ = Mode::Modify;
+    Text1_->setFocus();
 }
 
 void Form6::StartDeleteCategory()

@@ -58,6 +58,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("商品资料"));
+    platform::ui::centreOverMainWindow(this);
     resize(960, 600);
 
     auto *layout = new QVBoxLayout(this);
@@ -243,6 +244,7 @@ void Form7::StartAddProduct()
     }
     setEditing(true, true);
     mode_ = Mode::Add;
+    Text_[1]->setFocus();
 }
 
 void Form7::StartModifyProduct()
@@ -261,6 +263,7 @@ void Form7::StartModifyProduct()
         Combo1_->setEditText(line->text(1));
     setEditing(true, true);
     mode_ = Mode::Modify;
+    Text_[1]->setFocus();
 }
 
 void Form7::StartDeleteProduct()

@@ -57,6 +57,7 @@ Form8::Form8(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("商品入库"));
+    platform::ui::centreOverMainWindow(this);
     buildControls();
 
     // Load step; a failure gives back what it took (the hold).

@@ -171,6 +171,7 @@ void Form5::startChange()
     enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
     enableButtons(Toolbar1_, {QStringLiteral("增加"), QStringLiteral("修改")}, false);
     editMode_ = Changing;
+    Text1_->setFocus();
 }
 
 void Form5::startDelete()

@@ -185,6 +185,7 @@ void Form1::startAdd()
     setBoxesEnabled(true);
     enableButtons(Toolbar1_, {QStringLiteral("增加")}, false);
     enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
+    Text5_->setFocus();
 }
 
 void Form1::startModify()
@@ -196,6 +197,7 @@ void Form1::startModify()
     enableButtons(Toolbar1_, {QStringLiteral("保存")}, true);
     editMode_ = Modifying;
     passwordTyped_ = false;  // the list carries no passwords: only a typed one replaces the member's
+    Text5_->setFocus();
 }
 
 void Form1::startDelete()

@@ -38,6 +38,7 @@ qngy::qngy(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("qngy"));
     setWindowTitle(QStringLiteral("关于"));
+    platform::ui::centreOverMainWindow(this);
     setWindowFlag(Qt::Window);
 
     lblTitle_ = new QLabel(QStringLiteral("QuenloTillora"), this);

@@ -29,6 +29,7 @@ Form3::Form3(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("系统登陆"));
+    platform::ui::centreOverMainWindow(this);
 
     Text1_ = makeTextBox(this, "Text1");
     Text2_ = makeTextBox(this, "Text2");

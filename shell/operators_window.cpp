@@ -53,6 +53,7 @@ Form5::Form5(Module1 &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("操作员管理"));
+    platform::ui::centreOverMainWindow(this);
     setWindowFlag(Qt::Window);
 
     TreeView1_ = new QTreeWidget(this);
@@ -177,6 +178,7 @@ void Form5::startEditing(Mode mode)
     setFieldsEnabled(true);
     Command4_->setEnabled(true);
     OperatorEditMode_ = mode;
+    Text1_->setFocus();
 }
 
 void Form5::StartAddOperator()

@@ -41,6 +41,7 @@ const QHash<QString, Picture> &pictures()
         {QStringLiteral("设置"), {"configure", QStyle::SP_FileDialogDetailedView}},
         {QStringLiteral("开钱箱"), {"view-financial-account-cash", QStyle::SP_DialogOpenButton}},
         {QStringLiteral("结账"), {"dialog-ok-apply", QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("密码验证"), {"dialog-password", QStyle::SP_MessageBoxQuestion}},
         // The main window's buttons.
         {QStringLiteral("前台营业"), {"view-barcode", QStyle::SP_ComputerIcon}},
         {QStringLiteral("存货管理"), {"package-x-generic", QStyle::SP_DirIcon}},
