@@ -144,9 +144,9 @@ bool removeLastLine(platform::ui::ListView &basket)
 {
     if (basket.listItemCount() == 0)
         return false;
-    QTreeWidgetItem *line = basket.takeTopLevelItem(basket.listItemCount() - 1);
+    QTreeWidgetItem *line = basket.topLevelItem(basket.listItemCount() - 1);
     const bool picked = line == basket.currentItem() || line->isSelected();
-    delete line;
+    delete basket.takeTopLevelItem(basket.listItemCount() - 1);
     // The view would make a neighbour current, a line nobody picked.
     if (picked) {
         basket.clearSelection();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace platform::ui {
@@ -74,8 +75,16 @@ const QHash<QString, Picture> &pictures()
 void chooseTheme()
 {
     static const bool chosen = [] {
-        if (QIcon::fromTheme(QStringLiteral("document-save")).isNull())
-            QIcon::setThemeName(QStringLiteral("breeze"));
+        if (!QIcon::fromTheme(QStringLiteral("document-save")).isNull())
+            return true;
+        // Without a desktop (offscreen, a bare X server) Qt looks in its resources only.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths.append(folder);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("breeze"));
         return true;
     }();
     Q_UNUSED(chosen);

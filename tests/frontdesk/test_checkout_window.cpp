@@ -354,6 +354,138 @@ private Q_SLOTS:
         QCOMPARE(text(&window, "Label30"), QStringLiteral("0.00"));
     }
 
+    // F2 gives the dialog the keyboard: what is typed next is the quantity, not a product.
+    void quantityDialogTakesTheKeys()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *text1 = child<QLineEdit>(&window, "Text1");
+        counter.enter(window, QStringLiteral("kl"));
+        QTest::keyClick(text1, Qt::Key_F2);
+        Form2 *dialog = openWindow<Form2>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(dialog, "Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("6"), QStringLiteral("54")}));
+        QCOMPARE(text1->text(), QString());
+
+        // Esc leaves the line as it was.
+        QTest::keyClick(text1, Qt::Key_F2);
+        dialog = openWindow<Form2>();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("6"));
+    }
+
+    void deletingThePickedLineLeavesNoLineForTheDialog()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *text1 = child<QLineEdit>(&window, "Text1");
+        counter.enter(window, QStringLiteral("kl"));
+        counter.enter(window, QStringLiteral("kbk"));
+        window.basket()->setCurrentItem(window.basket()->topLevelItem(1));
+        QTest::keyClick(text1, Qt::Key_F2);
+        Form2 *dialog = openWindow<Form2>();
+        QVERIFY(dialog);
+        QTest::keyClick(text1, Qt::Key_Delete);  // the picked line goes
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        child<QLineEdit>(dialog, "Text1")->setText(QStringLiteral("5"));
+        QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
+        QVERIFY(!openWindow<Form2>());
+        QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("1"), QStringLiteral("9")}));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("9.00"));
+        // And F2 now finds no line to open the dialog for.
+        QTest::keyClick(text1, Qt::Key_F2);
+        QVERIFY(!openWindow<Form2>());
+    }
+
+    // 找零 is stored and printed: it must follow the amount due, whatever changed it last.
+    void changeFollowsTheAmountDue_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("change");
+        // t: 实收 50; k/b/s: Enter 可乐 (9) / 可比克 (4.5) / 薯片 (7); q: quantity 3 on the last line;
+        // d: Delete; p: tree pick of 薯片.
+        QTest::newRow("实收 then goods") << "tks" << "34.00";
+        QTest::newRow("goods, 实收, more goods") << "ktb" << "36.50";
+        QTest::newRow("实收 then a quantity") << "ktq" << "23.00";
+        QTest::newRow("实收 then a deleted line") << "kbtd" << "41.00";
+        QTest::newRow("实收 then a tree pick") << "ktp" << "34.00";
+        QTest::newRow("实收 last") << "kst" << "34.00";
+    }
+    void changeFollowsTheAmountDue()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, change);
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        auto &c = db.connection();
+        addGoods(c);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        auto *text1 = child<QLineEdit>(&window, "Text1");
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+        for (const QChar step : steps) {
+            switch (step.unicode()) {
+            case 't': child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("50")); break;
+            case 'k': counter.enter(window, QStringLiteral("kl")); break;
+            case 'b': counter.enter(window, QStringLiteral("kbk")); break;
+            case 's': counter.enter(window, QStringLiteral("sp")); break;
+            case 'd': QTest::keyClick(text1, Qt::Key_Delete); break;
+            case 'p': window.PickTreeNode(tree->topLevelItem(1)->child(1)); break;
+            case 'q': {
+                auto *basket = window.basket();
+                basket->setCurrentItem(basket->topLevelItem(basket->listItemCount() - 1));
+                QTest::keyClick(text1, Qt::Key_F2);
+                Form2 *dialog = openWindow<Form2>();
+                QTest::keyClicks(child<QLineEdit>(dialog, "Text1"), QStringLiteral("3"));
+                QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_Return);
+                break;
+            }
+            }
+        }
+        QCOMPARE(text(&window, "Label12"), change);
+        const QString number = text(&window, "Label9");
+        QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 找零 FROM yyrbb WHERE 单号 = ?"), {number}).toDouble(), change.toDouble());
+        QVERIFY(Slips::texts(counter.slips.last()).contains(change + u'元'));
+    }
+
+    void passwordDialogTakesEnterAndEsc()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        auto *dialog = new Form4(&window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(!child<QLabel>(dialog, "Image1")->pixmap().isNull());
+        auto *box = child<QLineEdit>(dialog, "Text1");
+        QTest::keyClicks(box, QStringLiteral("123"));
+        QTest::keyClick(box, Qt::Key_Return);  // 确定: no member for the card block
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("没有找到此会员卡的会员资料，此卡可能已经挂失！"));
+        QVERIFY(dialog->isVisible());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!openWindow<Form4>());
+        QCOMPARE(boxes.count(), 1);
+    }
+
     void deleteClearKeysAndChange()
     {
         TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
@@ -381,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE(text(&window, "Label30"), QStringLiteral("13.50"));
         QCOMPARE(text(&window, "Label28"), QStringLiteral("1.00"));
 
-        // 找零 follows 实收 only.
+        // 找零 follows 实收.
         text2->setText(QStringLiteral("100"));
         QCOMPARE(text(&window, "Label12"), QStringLiteral("86.50"));
         text2->setText(QStringLiteral("10"));
@@ -1021,6 +1153,52 @@ private Q_SLOTS:
         QVERIFY(ticket.first().endsWith(QStringLiteral(" 开钱箱 ")));
         QCOMPARE(window.basket()->listItemCount(), 1);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+    }
+
+    // What is typed into the printer box adds no printer: text naming none is no printer (-1).
+    void typedPrinterTextPicksNoPrinter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a text naming no printer") << "xyz" << "-1";
+        QTest::newRow("a printer's text typed in full") << "2. Receipt1" << "1";
+        QTest::newRow("the box emptied") << "" << "-1";
+    }
+    void typedPrinterTextPicksNoPrinter()
+    {
+        QFETCH(QString, typed);
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        counter.state.PrinterList = [] { return QStringList{QStringLiteral("Receipt0"), QStringLiteral("Receipt1")}; };
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        auto *combo = child<QComboBox>(settings, "Combo1");
+        QCOMPARE(combo->currentIndex(), 0);
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);  // Enter is 确定
+        QCOMPARE(combo->count(), 2);
+        QVERIFY(!openWindow<ctsz>());
+        QTEST(common::readSetting(QStringLiteral("dyj"), QStringLiteral("dyj")), "stored");
+        QTEST(window.receiptPrinterIndex(), "stored");
+    }
+
+    void greetingGbkCannotHoldIsRefused()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        child<QLineEdit>(settings, "Text2")->setText(QStringLiteral("감사합니다"));
+        child<QPushButton>(settings, "Command1")->click();
+        QCOMPARE(boxes.last().text, QStringLiteral("小票问候语中有 config.ini 不能保存的字符，请改正后再保存。"));
+        QVERIFY(openWindow<ctsz>());
+        QCOMPARE(common::readSetting(QStringLiteral("why"), QStringLiteral("why")), QStringLiteral("欢迎光临，谢谢惠顾！"));
     }
 
     void receiptSettings_data()

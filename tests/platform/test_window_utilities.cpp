@@ -1,9 +1,19 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 
+#include "platform/ui/caption_icons.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 
 using namespace platform::ui;
@@ -96,6 +106,124 @@ private Q_SLOTS:
         cycleColour(&label, 1, 4, 8);
         QCOMPARE(label.property("Tag").toString(), QString::number(next));
         QCOMPARE(label.palette().color(QPalette::WindowText), paletteColour(next));
+    }
+
+    // A window that is no dialog: a box, a multi-line box, 确定 and 取消.
+    void enterAndEscPressTheWindowsButtons_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<int>("okClicks");
+        QTest::addColumn<int>("cancelClicks");
+        QTest::newRow("Enter in the box") << "box" << int(Qt::Key_Return) << true << 1 << 0;
+        QTest::newRow("keypad Enter in the box") << "box" << int(Qt::Key_Enter) << true << 1 << 0;
+        QTest::newRow("Esc in the box") << "box" << int(Qt::Key_Escape) << true << 0 << 1;
+        QTest::newRow("Enter with 确定 disabled") << "box" << int(Qt::Key_Return) << false << 0 << 0;
+        QTest::newRow("Enter on the focused 取消") << "cancel" << int(Qt::Key_Return) << true << 0 << 1;
+        QTest::newRow("Enter in the multi-line box is a new line") << "notes" << int(Qt::Key_Return) << true << 0 << 0;
+    }
+    void enterAndEscPressTheWindowsButtons()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, okEnabled);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *notes = new QPlainTextEdit(&window);
+        auto *ok = new QPushButton(QStringLiteral("确定"), &window);
+        auto *cancel = new QPushButton(QStringLiteral("取消"), &window);
+        for (QWidget *w : {static_cast<QWidget *>(box), static_cast<QWidget *>(notes), static_cast<QWidget *>(ok),
+                           static_cast<QWidget *>(cancel)})
+            layout->addWidget(w);
+        setDefaultButtons(&window, ok, cancel);
+        ok->setEnabled(okEnabled);
+        QSignalSpy okClicks(ok, &QPushButton::clicked), cancelClicks(cancel, &QPushButton::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *target = focus == u"box" ? static_cast<QWidget *>(box)
+                        : focus == u"notes" ? static_cast<QWidget *>(notes) : static_cast<QWidget *>(cancel);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QTEST(int(okClicks.count()), "okClicks");
+        QTEST(int(cancelClicks.count()), "cancelClicks");
+        QVERIFY(ok->isDefault());
+    }
+
+    void windowWithoutAPositionOpensOverTheMainWindow()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            QWidget alone;
+            alone.resize(200, 100);
+            centreOverMainWindow(&alone);
+            alone.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&alone));
+            QCOMPARE(alone.frameGeometry().center(), screen.center());
+        }
+        QMainWindow main;
+        main.setGeometry(screen.left() + 40, screen.top() + 60, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget window;
+        window.resize(200, 100);
+        centreOverMainWindow(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameGeometry().center(), main.frameGeometry().center());
+        // Moved by the user and shown again: it stays where it was put.
+        window.hide();
+        window.move(screen.topLeft());
+        window.show();
+        QCOMPARE(window.pos(), screen.topLeft());
+    }
+
+    // The last search hit is drawn blue and is the selected row; the highlight must not hide it.
+    void ownTextColourShowsOnTheSelectedRow()
+    {
+        ListView list;
+        list.resize(300, 120);
+        list.addColumnHeader(QStringLiteral("名称"), 4000);
+        list.addListItem(QStringLiteral("可乐"));
+        QTreeWidgetItem *hit = list.addListItem(QStringLiteral("可比克可比克"));
+        hit->setForeground(0, QBrush(QColor(0, 0, 255)));
+        list.setCurrentItem(hit);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.setFocus();
+        QVERIFY(hit->isSelected());
+
+        const QImage shown = list.viewport()->grab(list.visualItemRect(hit)).toImage();
+        int blue = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                blue += c.blue() > 180 && c.red() < 90 && c.green() < 90;
+            }
+        QVERIFY2(blue > 10, qPrintable(QString::number(blue)));
+    }
+
+    void captionsFindThemePicturesAndUnknownOnesAFallback_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("themeName");
+        QTest::newRow("保存") << "保存" << "document-save";
+        QTest::newRow("key in brackets") << "数量(F2)" << "accessories-calculator";
+        QTest::newRow("main window button") << "数据库备份" << "document-export";
+        QTest::newRow("unknown caption") << "不存在的按钮" << "";
+    }
+    void captionsFindThemePicturesAndUnknownOnesAFallback()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, themeName);
+        const QIcon icon = captionIcon(caption);
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.pixmap(24, 24).isNull());
+        if (themeName.isEmpty())  // the style's picture of a plain file
+            QCOMPARE(icon.name(), QApplication::style()->standardIcon(QStyle::SP_FileIcon).name());
+        else
+            QCOMPARE(icon.name(), themeName);
     }
 
     void paletteHoldsTheSixteenColours()
