@@ -286,6 +286,52 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(window, "Text4")->text(), QStringLiteral("50"));
     }
 
+    // Neither window is a dialog, yet Enter presses 确定 and Esc 取消.
+    void enterAndEscInTheCardWindows()
+    {
+        DbFixture db(QStringLiteral("sqlite"));
+        Shop shop(db, common::storedMemberPassword(QStringLiteral("Ab1")));
+        Library state;
+        MessageRecorder boxes;
+        readerWith(shop.card);
+        Form1 *records = showMemberRecords(state);
+        records->ButtonClick(QStringLiteral("充值"));
+        QPointer<Form3> dialog = state.PasswordDialog;
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *password = child<QLineEdit>(dialog, "Text1");
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("Ab"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(boxes.last().text, QStringLiteral("密码错误，请重新输入！"));
+        QTest::keyClicks(password, QStringLiteral("1"));
+        QTest::keyClick(password, Qt::Key_Return);
+        flushClosedWindows();
+        QVERIFY(!dialog);
+        Form2 *topUp = state.TopUp;
+        QVERIFY(topUp && topUp->memberLoaded());
+
+        auto *amount = child<QLineEdit>(topUp, "Text7");
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("25"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(boxes.last().text, QStringLiteral("充值成功！"));
+        QCOMPARE(balanceOf(db.connection(), kCard), 75.0);
+        QTest::keyClick(amount, Qt::Key_Escape);
+        flushClosedWindows();
+        QVERIFY(!state.TopUp || !state.TopUp->isVisible());
+        QVERIFY(records->isEnabled());
+
+        // Esc in the password dialog hides it without a word.
+        const int shown = boxes.count();
+        records->ButtonClick(QStringLiteral("充值"));
+        dialog = state.PasswordDialog;
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_Escape);
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(boxes.count(), shown);
+    }
+
     void passwordDialogOpensTheTopUp_data()
     {
         QTest::addColumn<QString>("typed");

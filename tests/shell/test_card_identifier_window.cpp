@@ -105,6 +105,33 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command2"))->text(), QStringLiteral("取消"));
     }
 
+    // The window is no dialog, yet Enter saves and Esc closes, as its buttons say.
+    void enterSavesAndEscCloses()
+    {
+        testsupport::DbFixture db(platform::db::Engine::SQLite);
+        db.writeConfig();
+        Connection &c = db.connection();
+        c.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'A1')"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form11 window(state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *box = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("5c"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, kSaved);
+        QCOMPARE(bzRows(c), QStringList{QStringLiteral("1=5c")});
+        QVERIFY(window.isVisible());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+
     // The row shown was replaced on another counter: nothing is written over the new one.
     void rowReplacedMeanwhile_data() { testsupport::addEngineRows(); }
     void rowReplacedMeanwhile()

@@ -1,5 +1,6 @@
 // The server settings window: what it shows, what it saves, and Enter closing without saving.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +86,71 @@ private Q_SLOTS:
         QCOMPARE(box(window, "txtPW")->displayText(), QString(8, QLatin1Char('*')));
         window.save();
         QCOMPARE(value("密码"), QStringLiteral(" new pw "));
+    }
+
+    // The stored password is never shown; the box under it clears it, and only then.
+    void storedPasswordIsClearedByItsBox()
+    {
+        setValue("密码", QStringLiteral("secret"));
+        Form1 window(*state_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *clear = window.findChild<QCheckBox *>(QStringLiteral("chkClearPW"));
+        QVERIFY(clear && clear->isEnabled());
+        QCOMPARE(clear->text(), QStringLiteral("清除已保存的密码"));
+        QTest::keyClicks(box(window, "txtPW"), QStringLiteral("typed"));
+        QTest::mouseClick(clear, Qt::LeftButton, {}, QPoint(6, clear->height() / 2));  // on the tick box
+        QVERIFY(clear->isChecked());
+        QCOMPARE(box(window, "txtPW")->text(), QString());
+        QVERIFY(!box(window, "txtPW")->isEnabled());
+        // Changing the mind keeps the stored password.
+        QTest::mouseClick(clear, Qt::LeftButton, {}, QPoint(6, clear->height() / 2));  // on the tick box
+        QVERIFY(box(window, "txtPW")->isEnabled());
+        window.save();
+        QCOMPARE(value("密码"), QStringLiteral("secret"));
+
+        Form1 again(*state_);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        clear = again.findChild<QCheckBox *>(QStringLiteral("chkClearPW"));
+        QVERIFY(!clear->isChecked());
+        QTest::mouseClick(clear, Qt::LeftButton, {}, QPoint(6, clear->height() / 2));  // on the tick box
+        QTest::mouseClick(again.findChild<QPushButton *>(QStringLiteral("cmdLogin")), Qt::LeftButton);
+        QCOMPARE(value("密码"), QString());
+        QVERIFY(!again.isVisible());
+
+        // Nothing stored: nothing to clear.
+        Form1 empty(*state_);
+        QVERIFY(!empty.findChild<QCheckBox *>(QStringLiteral("chkClearPW"))->isEnabled());
+    }
+
+    void valueGbkCannotHoldWritesNothing()
+    {
+        setValue("服务器", QStringLiteral("(local)"));
+        testsupport::MessageRecorder boxes;
+        Form1 window(*state_);
+        window.show();
+        box(window, "txtSQL")->setText(QStringLiteral("db.shop"));
+        box(window, "Text2")->setText(QStringLiteral("상점"));
+        window.save();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("无法保存服务器配置：“数据库名”中有 config.ini 不能保存的字符，请改正后再保存。"));
+        QCOMPARE(boxes.last().style, 16);
+        QVERIFY(window.isVisible());
+        QCOMPARE(value("服务器"), QStringLiteral("(local)"));  // none of the four was written
+        QCOMPARE(value("数据库名称"), QString());
+    }
+
+    void escClosesWithoutSaving()
+    {
+        setValue("服务器", QStringLiteral("(local)"));
+        Form1 window(*state_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box(window, "txtSQL")->setText(QStringLiteral("other"));
+        QTest::keyClick(box(window, "txtSQL"), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(value("服务器"), QStringLiteral("(local)"));
     }
 
     void enterInABoxClosesWithoutSaving_data()
