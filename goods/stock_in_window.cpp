@@ -189,9 +189,9 @@ void Form8::buildControls()
     DTPicker2_ = dateEdit("DTPicker2");
     DTPicker2_->setDate(QDate(2014, 2, 18));
     DTPicker3_ = dateEdit("DTPicker3");
-    Command1_ = new QPushButton(QStringLiteral("查询"), this);
+    Command1_ = new QPushButton(ui::captionIcon(QStringLiteral("查询")), QStringLiteral("查询"), this);
     Command1_->setObjectName(QStringLiteral("Command1"));
-    Command2_ = new QPushButton(QStringLiteral("查询"), this);
+    Command2_ = new QPushButton(ui::captionIcon(QStringLiteral("查询")), QStringLiteral("查询"), this);
     Command2_->setObjectName(QStringLiteral("Command2"));
     Label_[15]->setText(QStringLiteral("入库日期"));
     Label_[16]->setText(QStringLiteral("至"));

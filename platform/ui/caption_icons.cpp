@@ -27,6 +27,7 @@ const QHash<QString, Picture> &pictures()
         {QStringLiteral("打印"), {"document-print", QStyle::SP_FileIcon}},
         {QStringLiteral("退出"), {"application-exit", QStyle::SP_DialogCloseButton}},
         {QStringLiteral("返回"), {"go-previous", QStyle::SP_ArrowBack}},
+        {QStringLiteral("查询"), {"edit-find", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("退货"), {"edit-undo", QStyle::SP_ArrowBack}},
         {QStringLiteral("读卡"), {"media-flash", QStyle::SP_DriveFDIcon}},
         {QStringLiteral("发卡"), {"contact-new", QStyle::SP_FileDialogNewFolder}},
