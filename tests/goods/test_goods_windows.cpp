@@ -89,6 +89,7 @@ private Q_SLOTS:
             // Add: the proposal follows the last code; a blank-padded duplicate is refused.
             window.StartAddCategory();
             QCOMPARE(code->text(), QStringLiteral("002"));
+            QCOMPARE(window.focusWidget(), name);  // typing starts at once
             name->setText(QStringLiteral(" 饮料 "));
             window.SaveCategory();
             QCOMPARE(boxes.last().text, QStringLiteral("商品类别和商品编码不能重复，请重新输入"));
@@ -107,6 +108,7 @@ private Q_SLOTS:
             // Modify keeps its own name and code.
             window.SelectCategoryNode(nodeNamed(tree, QStringLiteral("零食")));
             window.StartModifyCategory();
+            QCOMPARE(window.focusWidget(), name);
             name->setText(QStringLiteral("小吃"));
             window.SaveCategory();
             QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));
@@ -161,6 +163,7 @@ private Q_SLOTS:
         Form7 window(state, nullptr);
         window.StartAddProduct();
         QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), proposed);
+        QCOMPARE(window.focusWidget(), child<QLineEdit>(&window, "Text1"));  // typing starts at the name
         QCOMPARE(child<QComboBox>(&window, "Combo1")->currentText(), QStringLiteral("饮料"));
     }
 
@@ -218,6 +221,7 @@ private Q_SLOTS:
         // Modify keeps its own code; the price keeps its decimals.
         window.SelectProductLine(list->topLevelItem(1));
         window.StartModifyProduct();
+        QCOMPARE(window.focusWidget(), text[1]);
         text[8]->setText(QStringLiteral("7.25"));
         window.SaveProduct();
         QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));

@@ -56,6 +56,7 @@ private Q_SLOTS:
 
         window->ButtonClick(QStringLiteral("增加"));
         QCOMPARE(window->EditMode(), Form1::Adding);
+        QCOMPARE(window->focusWidget(), child<QLineEdit>(window, "Text5"));  // typing starts at once
         const QString number = child<QLineEdit>(window, "Text5")->text();
         QVERIFY2(number.size() >= 10 && number.size() <= 13, qPrintable(number));  // what a card keeps
         QVERIFY(!buttonEnabled(window, "增加") && buttonEnabled(window, "保存"));
@@ -157,6 +158,7 @@ private Q_SLOTS:
 
         window->ButtonClick(QStringLiteral("修改"));
         QCOMPARE(window->EditMode(), Form1::Modifying);
+        QCOMPARE(window->focusWidget(), child<QLineEdit>(window, "Text5"));
         telephone->setText(QStringLiteral(" 13900001111 "));
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));

@@ -335,6 +335,7 @@ private Q_SLOTS:
         QCOMPARE(stock->text(), QStringLiteral("10"));
         QVERIFY(window->SelectedGiftId() > 0);
         window->ButtonClick(QStringLiteral("修改"));
+        QCOMPARE(window->focusWidget(), name);  // typing starts at once
         stock->setText(QStringLiteral("8"));
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("修改成功"));

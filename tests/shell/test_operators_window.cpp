@@ -124,6 +124,7 @@ private Q_SLOTS:
         // 增加 proposes the last staff number read plus 1 and keeps the rights shown.
         window.StartAddOperator();
         QCOMPARE(ui.number->text(), QStringLiteral("8"));
+        QCOMPARE(window.focusWidget(), ui.number);  // typing starts at once
         QVERIFY(ui.name->text().isEmpty() && ui.number->isEnabled() && ui.save->isEnabled() && ui.rights->isEnabled());
         window.SaveOperator();
         QCOMPARE(boxes.last().text, QStringLiteral("用户名、工号、密码不能为空！"));
@@ -162,6 +163,7 @@ private Q_SLOTS:
         window.SaveOperator();
         QCOMPARE(boxes.last().text, QStringLiteral("用户名、工号、密码不能为空！"));
         window.StartModifyOperator();
+        QCOMPARE(window.focusWidget(), ui.number);
         ui.name->setText(QStringLiteral("张三丰"));
         ui.password->setText(QStringLiteral("新密码"));
         window.SaveOperator();
