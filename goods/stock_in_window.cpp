@@ -275,10 +275,8 @@ void Form8::fillNoteList(platform::db::Recordset &rows)
 {
     int line = 0;
     for (; !rows.eof(); rows.moveNext()) {
-        const QString stored = rows.value(QStringLiteral("日期")).toString();
-        const QDate date = QDate::fromString(stored, Qt::ISODate);
-        QStringList cells{rows.value(QStringLiteral("供应商")).toString(),
-                          date.isValid() ? common::shortDate(date) : stored};
+        // The note's date as stored, as the paper note writes it.
+        QStringList cells{rows.value(QStringLiteral("供应商")).toString(), rows.value(QStringLiteral("日期")).toString()};
         for (const char *column : {"单号", "商品名称", "类别", "规格", "品牌", "单位"})
             cells << rows.value(QString::fromUtf8(column)).toString();
         for (const char *column : {"单价", "数量", "金额"})

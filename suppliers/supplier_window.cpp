@@ -16,6 +16,7 @@
 
 #include "common/config_settings.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
 #include "suppliers/library_state.h"
@@ -50,7 +51,9 @@ Form1::Form1(LibraryState &state) : state_(state), lease_(state.SharedConnection
                                      QStringLiteral("保存"), QStringLiteral("退出")},
                                     [this](const QString &key) { ButtonClick(key); });
     layout->addWidget(toolbar_.Toolbar1);
-    auto *banner = new QLabel(QStringLiteral("供应商资料"), this);
+    // A picture only: the window's title label Label5 names it once.
+    auto *banner = new QLabel(this);
+    banner->setPixmap(ui::captionIcon(QStringLiteral("供应商管理")).pixmap(32, 32));
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setMinimumHeight(40);

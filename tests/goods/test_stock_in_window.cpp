@@ -97,7 +97,7 @@ private Q_SLOTS:
             QStringList row;
             for (int c = 0; c < 13; ++c)
                 row << notes(&window)->cellText(0, c);
-            QCOMPARE(row, (QStringList{"1", "华联", "2014-3-5", "N1", "可乐", "饮料", "500ml", "无", "瓶", "12.50", "2.00",
+            QCOMPARE(row, (QStringList{"1", "华联", "2014-03-05", "N1", "可乐", "饮料", "500ml", "无", "瓶", "12.50", "2.00",
                                        "25.00", "张三"}));
             auto *suppliers = child<QComboBox>(&window, QStringLiteral("Combo1"));
             QCOMPARE(suppliers->count(), 2);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         window.FindNoteByNumber();
         QCOMPARE(notes(&window)->listItemCount(), 1);
         QCOMPARE(notes(&window)->cellText(0, 0), QStringLiteral("1"));
-        QCOMPARE(notes(&window)->cellText(0, 2), QStringLiteral("2014-3-5"));
+        QCOMPARE(notes(&window)->cellText(0, 2), QStringLiteral("2014-03-05"));  // 日期 as stored
     }
 
     void productSearch_data()

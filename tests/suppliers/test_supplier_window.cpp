@@ -1,6 +1,7 @@
 // The supplier window of the supvane library and its class, on a real database, on both engines.
 #include <QAction>
 #include <QLineEdit>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -114,6 +115,12 @@ private Q_SLOTS:
         QCOMPARE(nodes(window), QStringList({"7   甲", "012   O'Neil 商行"}));
         QCOMPARE(buttons(window), QStringLiteral("1110"));
         QVERIFY(!box(window, "Text9")->isEnabled());
+        // The title shows once, in Label5; the banner is a picture.
+        int titles = 0;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            titles += label->text() == QStringLiteral("供应商资料");
+        QCOMPARE(titles, 1);
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
 
         // A one-character code is found by its node; the boxes keep their enabled state.
         window.SelectSupplierNode(node(window, QStringLiteral("7   甲")));
