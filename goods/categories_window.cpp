@@ -13,6 +13,7 @@
 
 #include "common/config_settings.h"
 #include "common/number_bounds.h"
+#include "common/row_messages.h"
 #include "goods/goods_codes.h"
 #include "goods/goods_window_support.h"
 #include "platform/db/connection.h"
@@ -200,9 +201,13 @@ bool Form6::saveRow(bool adding)
         }
         if (adding)
             state_.SharedConnection.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {name, code});
-        else
-            state_.SharedConnection.execute(QStringLiteral("UPDATE spfl SET flmc = ?, flbm = ? WHERE id = ?"),
-                                            {name, code, selectedId_});
+        else if (state_.SharedConnection.execute(QStringLiteral("UPDATE spfl SET flmc = ?, flbm = ? WHERE id = ?"),
+                                                 {name, code, selectedId_})
+                 == 0) {
+            messageBox(common::kChangedRowGone, ui::Information, kGoodsTitle, this);
+            selectedId_ = 0;
+            return true; // back to idle, the tree without the row
+        }
         transaction.commit();
     } catch (const platform::db::Error &e) {
         showSaveFailure(e, QStringLiteral("商品类别和商品编码不能重复，请重新输入"), this);
@@ -228,7 +233,11 @@ void Form6::SaveCategory()
                 QStringLiteral("DELETE FROM spfl WHERE id = ? AND NOT EXISTS "
                                "(SELECT 1 FROM spzl WHERE spzl.商品类别 = spfl.flmc)"),
                 {confirmedDeleteId_});
-            if (deleted == 0) {
+            if (deleted == 0 && state_.SharedConnection.query(QStringLiteral("SELECT id FROM spfl WHERE id = ?"),
+                                                              {confirmedDeleteId_}).eof()) {
+                selectedId_ = 0;
+                messageBox(common::kDeletedRowGone, ui::Information, kGoodsTitle, this);
+            } else if (deleted == 0) {
                 messageBox(QStringLiteral("本分类下还有子商品，请先删除分类下的子商品！"), ui::Information, kGoodsTitle, this);
             } else {
                 selectedId_ = 0;

@@ -15,6 +15,7 @@
 
 #include "common/config_settings.h"
 #include "common/number_text.h"
+#include "common/row_messages.h"
 #include "goods/goods_codes.h"
 #include "goods/goods_window_support.h"
 #include "goods/number_box.h"
@@ -319,10 +320,15 @@ bool Form7::saveRow(bool adding)
                 params);
         } else {
             params << selectedId_;
-            state_.SharedConnection.execute(
-                QStringLiteral("UPDATE spzl SET 商品类别 = ?, 品名 = ?, 编码 = ?, 简码 = ?, 条形码 = ?, 规格 = ?, "
-                               "品牌 = ?, 单位 = ?, 单价 = ?, 折扣率 = ? WHERE id = ?"),
-                params);
+            if (state_.SharedConnection.execute(
+                    QStringLiteral("UPDATE spzl SET 商品类别 = ?, 品名 = ?, 编码 = ?, 简码 = ?, 条形码 = ?, 规格 = ?, "
+                                   "品牌 = ?, 单位 = ?, 单价 = ?, 折扣率 = ? WHERE id = ?"),
+                    params)
+                == 0) {
+                messageBox(common::kChangedRowGone, ui::Information, kGoodsTitle, this);
+                selectedId_ = 0;
+                return true; // back to idle, the list without the row
+            }
         }
         transaction.commit();
     } catch (const platform::db::Error &e) {
@@ -341,16 +347,18 @@ void Form7::SaveProduct()
         if (!saveRow(mode_ == Mode::Add))
             return;
         break;
-    case Mode::Delete:
+    case Mode::Delete: {
+        qint64 deleted = 0;
         try {
-            state_.SharedConnection.execute(QStringLiteral("DELETE FROM spzl WHERE id = ?"), {confirmedDeleteId_});
+            deleted = state_.SharedConnection.execute(QStringLiteral("DELETE FROM spzl WHERE id = ?"), {confirmedDeleteId_});
         } catch (const platform::db::Error &e) {
             showSaveError(e, this);
             return;
         }
         selectedId_ = 0;
-        messageBox(QStringLiteral("删除成功"), ui::Information, kGoodsTitle, this);
+        messageBox(deleted > 0 ? QStringLiteral("删除成功") : common::kDeletedRowGone, ui::Information, kGoodsTitle, this);
         break;
+    }
     case Mode::None:
         return;
     }

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/row_messages.h"
 #include "members/library_state.h"
 #include "members/member_data.h"
 #include "members/window_support.h"
@@ -236,7 +237,8 @@ bool Form5::saveChange()
             inform(kDuplicateName, this);
             return false;
         }
-        return true;  // the gift is gone: the list shows so
+        inform(common::kChangedRowGone, this);
+        return true;  // back at rest, the list without the gift
     }
     inform(QStringLiteral("修改成功"), this);
     return true;
@@ -244,8 +246,8 @@ bool Form5::saveChange()
 
 void Form5::saveDelete()
 {
-    state_.SharedConnection.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
-    inform(QStringLiteral("删除成功"), this);
+    const qint64 deleted = state_.SharedConnection.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
+    inform(deleted > 0 ? QStringLiteral("删除成功") : common::kDeletedRowGone, this);
 }
 
 void Form5::save()

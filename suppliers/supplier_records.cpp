@@ -105,9 +105,9 @@ SaveResult changeSupplier(Connection &connection, qint64 id, const Supplier &typ
     });
 }
 
-void deleteSupplier(Connection &connection, qint64 id)
+bool deleteSupplier(Connection &connection, qint64 id)
 {
-    connection.execute(QStringLiteral("DELETE FROM gys WHERE id = ?"), {id});
+    return connection.execute(QStringLiteral("DELETE FROM gys WHERE id = ?"), {id}) > 0;
 }
 
 } // namespace supvane

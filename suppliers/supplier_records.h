@@ -39,6 +39,7 @@ enum class SaveResult {
 SaveResult addSupplier(platform::db::Connection &connection, const Supplier &entered);
 // Stores the code trimmed and the other values as typed; a supplier keeps its own code.
 SaveResult changeSupplier(platform::db::Connection &connection, qint64 id, const Supplier &typed);
-void deleteSupplier(platform::db::Connection &connection, qint64 id);
+// False when the row was gone already.
+bool deleteSupplier(platform::db::Connection &connection, qint64 id);
 
 } // namespace supvane

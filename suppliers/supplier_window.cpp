@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/row_messages.h"
 #include "platform/db/error.h"
 #include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
@@ -267,17 +268,17 @@ void Form1::Save()
                 break;
             case SaveResult::Gone:
                 selectedSupplierId_ = 0;
-                notice(kPickOne);
+                notice(common::kChangedRowGone);
                 break;
             case SaveResult::Saved:
                 notice(QString::fromUtf16(texts.saved));
                 break;
             }
         } else if (editMode_ == Deleting) {
-            deleteSupplier(connection, confirmedDeleteId_);
+            const bool deleted = deleteSupplier(connection, confirmedDeleteId_);
             selectedSupplierId_ = 0;
             confirmedDeleteId_ = 0;
-            notice(QStringLiteral("删除成功"));
+            notice(deleted ? QStringLiteral("删除成功") : common::kDeletedRowGone);
         }
     } catch (const platform::db::Error &e) {
         showFailure(e, this); // the window keeps its mode and entries

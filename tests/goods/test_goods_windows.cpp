@@ -239,6 +239,23 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("删除成功"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl WHERE 品名 = ?"), {QStringLiteral("可乐")}), 1);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 1);
+
+        // The last product deleted on another counter: 修改 and 删除 say so instead of a success.
+        window.SelectProductLine(list->topLevelItem(0));
+        window.StartModifyProduct();
+        db.connection().execute(QStringLiteral("DELETE FROM spzl"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除，修改没有保存。"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 0);
+        QCOMPARE(list->listItemCount(), 0);
+        db.connection().execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 单价, 折扣率) VALUES ('饮料', '雪碧', '009', 3, 1)"));
+        window.ShowCategoryProducts(child<QTreeWidget>(&window, "TreeView1")->topLevelItem(0));
+        window.SelectProductLine(list->topLevelItem(0));
+        boxes.answerNext(platform::ui::Yes);
+        window.StartDeleteProduct();
+        db.connection().execute(QStringLiteral("DELETE FROM spzl"));
+        window.SaveProduct();
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除。"));
     }
 
     // 保存 checks the figures itself: a text put into a box without leaving it is checked too.

@@ -441,6 +441,29 @@ private Q_SLOTS:
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("删除成功"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpgl")), 0);
+
+        // A gift deleted on another counter: 修改 and 删除 say so instead of a success.
+        db.connection().execute(QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) VALUES ('茶壶', 2, 30)"));
+        window->close();
+        flushClosedWindows();
+        window = showGiftList(state);
+        list = child<ListView>(window, "ListView1");
+        window->SelectGiftLine(list->topLevelItem(0));
+        window->ButtonClick(QStringLiteral("修改"));
+        db.connection().execute(QStringLiteral("DELETE FROM lpgl"));
+        window->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除，修改没有保存。"));
+        db.connection().execute(QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) VALUES ('茶壶', 2, 30)"));
+        window->close();
+        flushClosedWindows();
+        window = showGiftList(state);
+        list = child<ListView>(window, "ListView1");
+        window->SelectGiftLine(list->topLevelItem(0));
+        boxes.answerNext(platform::ui::Yes);
+        window->ButtonClick(QStringLiteral("删除"));
+        db.connection().execute(QStringLiteral("DELETE FROM lpgl"));
+        window->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除。"));
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpdhjr WHERE 礼品 = '茶杯'")), 1);
     }
 };

@@ -229,7 +229,7 @@ private Q_SLOTS:
         box(window, "Text1")->setText(QStringLiteral("乙"));
         db.connection().execute(QStringLiteral("DELETE FROM gys WHERE 编号 = '02'"));
         window.ButtonClick(QStringLiteral("保存"));
-        QCOMPARE(boxes.last().text, QStringLiteral("请选择一位供应商"));
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除，修改没有保存。"));
         QCOMPARE(window.SelectedSupplierId(), 0);
         QCOMPARE(nodes(window), QStringList({"01   甲"}));
     }
@@ -275,6 +275,15 @@ private Q_SLOTS:
         QCOMPARE(count(db.connection(), QStringLiteral("编号 = '02'")), 1);
         QCOMPARE(window.SelectedSupplierId(), 0);
         QCOMPARE(nodes(window), QStringList({"02   乙"}));
+
+        // Deleted on another counter between the question and 保存: said so, not a success.
+        window.SelectSupplierNode(node(window, QStringLiteral("02   乙")));
+        boxes.answerNext(platform::ui::Yes);
+        window.ButtonClick(QStringLiteral("删除"));
+        db.connection().execute(QStringLiteral("DELETE FROM gys WHERE 编号 = '02'"));
+        window.ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除。"));
+        QCOMPARE(nodes(window), QStringList());
         QCOMPARE(buttons(window), QStringLiteral("1110"));
     }
 
