@@ -141,6 +141,25 @@ private Q_SLOTS:
         QCOMPARE(storedPassword(db_->connection(), 3), QStringLiteral("plain"));
     }
 
+    // The libraries take the operator's name from config.ini, which cannot hold every
+    // character: such a name would record sales under another name, so it cannot log in.
+    void nameConfigIniCannotHoldIsRefused()
+    {
+        Form3 *login = openLogin(QStringLiteral("sqlite"));
+        db_->connection().execute(QStringLiteral("UPDATE qnuser SET userName = ? WHERE usergh = 3"),
+                                  {QStringLiteral("김민수")});
+        testsupport::MessageRecorder boxes;
+        type(login, QStringLiteral("3"), QStringLiteral("plain"));
+        QTest::keyClick(box(login, "Text3"), Qt::Key_Return);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("操作员姓名中有 config.ini 不能保存的字符，不能登陆。请先在操作员管理中改正姓名。"));
+        QCOMPARE(boxes.last().style, 16);
+        QVERIFY(login->isVisible());
+        QVERIFY(!openWindow<Form4>());
+        QCOMPARE(lastOperator(), QString());
+    }
+
     void staffNumberLookupWhenLeavingTheBox_data()
     {
         QTest::addColumn<QString>("engine");
