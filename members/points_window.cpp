@@ -77,6 +77,24 @@ void Form4::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void Form4::showEvent(QShowEvent *event)
+{
+    if (giftListShown_) {
+        giftListShown_ = false;
+        QTreeWidgetItem *line = ListView1_->currentItem();
+        const qint64 picked = line ? giftIdOf(ListView1_, ListView1_->indexOfTopLevelItem(line)) : 0;
+        try {
+            fillGiftList(ListView1_, state_.SharedConnection);
+        } catch (const platform::db::Error &e) {
+            showDatabaseError(e, this);
+        }
+        for (int row = 0; row < ListView1_->listItemCount(); ++row)
+            if (picked != 0 && giftIdOf(ListView1_, row) == picked)
+                ListView1_->setCurrentItem(ListView1_->topLevelItem(row));
+    }
+    QWidget::showEvent(event);
+}
+
 bool Form4::pointsEditing() const { return boxes_.Text4->isEnabled(); }
 
 void Form4::ButtonClick(const QString &key)
@@ -157,7 +175,12 @@ void Form4::exchangePoints()
             const qint64 giftTaken = connection.execute(
                 QStringLiteral("UPDATE lpgl SET 数量 = 数量 - 1 WHERE id = ? AND 名称 = ? AND 积分 = ? AND 数量 >= 1"),
                 {giftId, line->text(GiftName), cost});
+            // Points being edited count as typed (the exchange stores them less the price);
+            // otherwise the stored points pay, so a checkout's points meanwhile are kept.
             const qint64 pointsTaken = giftTaken == 0 ? 0
+                : pointsEditing()
+                ? connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = ? WHERE ") + kCardNumberIs,
+                                     {qint64(*points) - cost, *cardNumber})
                 : connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = 积分 - ? WHERE ") + kCardNumberIs
                                          + QStringLiteral(" AND 积分 >= ?"),
                                      {cost, *cardNumber, cost});
@@ -220,6 +243,7 @@ void Form4::openGiftList()
 {
     // This window keeps its share of the connection while hidden: it is shown again as it was.
     hide();
+    giftListShown_ = true;
     try {
         showGiftList(state_);
     } catch (...) {

@@ -37,6 +37,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Shown again after the gift list window: the gifts as that window left them.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void readCard();
@@ -48,6 +50,7 @@ private:
     LibraryState &state_;
     platform::db::ConnectionLease lease_;
     QString memberPasswordRead_;
+    bool giftListShown_ = false;  // hidden by 礼品管理 since the list was filled
 
     QToolBar *Toolbar1_;
     QLabel *Picture1_;

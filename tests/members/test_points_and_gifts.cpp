@@ -228,6 +228,29 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 0);
     }
 
+    // Points edited after 积分修改 but not saved are what the member has: the exchange pays
+    // with them and stores them less the price.
+    void exchangeCountsEditedPoints_data() { addEngineRows(); }
+    void exchangeCountsEditedPoints()
+    {
+        TILLORA_DB_FIXTURE(db);
+        openShop(db, 10);
+        addGift(db.connection(), QStringLiteral("茶杯"), 2, 30);
+        Library state;
+        MessageRecorder boxes;
+        Form4 *window = pointsWindowReady(state);
+        auto *points = child<QLineEdit>(window, "Text4");
+        window->ButtonClick(QStringLiteral("积分兑换"));
+        QCOMPARE(boxes.last().text, kNotEnough);
+        window->ButtonClick(QStringLiteral("积分修改"));
+        points->setText(QStringLiteral("50"));
+        window->ButtonClick(QStringLiteral("积分兑换"));
+        QCOMPARE(boxes.last().text, QStringLiteral("兑换成功"));
+        QCOMPARE(points->text(), QStringLiteral("20"));
+        QCOMPARE(pointsOf(db.connection()), 20);
+        QCOMPARE(stockOf(db.connection(), QStringLiteral("茶杯")), 1);
+    }
+
     void unreadCardLeavesTheBoxes()
     {
         DbFixture db(QStringLiteral("sqlite"));
@@ -255,6 +278,13 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
         QVERIFY(state.GiftList && state.GiftList->isVisible());
         QCOMPARE(state.SharedConnection.leaseCount(), 2);
+        // A gift added there is offered here when the points window comes back.
+        state.GiftList->ButtonClick(QStringLiteral("增加"));
+        child<QLineEdit>(state.GiftList, "Text1")->setText(QStringLiteral("雨伞"));
+        child<QLineEdit>(state.GiftList, "Text2")->setText(QStringLiteral("3"));
+        child<QLineEdit>(state.GiftList, "Text3")->setText(QStringLiteral("80"));
+        state.GiftList->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
         state.GiftList->ButtonClick(QStringLiteral("退出"));
         flushClosedWindows();
         QVERIFY(!state.GiftList);
@@ -264,6 +294,10 @@ private Q_SLOTS:
         QCOMPARE(state.Points.data(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(child<QLineEdit>(window, "Text1")->text(), QStringLiteral("张三"));
+        auto *list = child<ListView>(window, "ListView1");
+        QCOMPARE(list->listItemCount(), 2);
+        QCOMPARE(list->cellText(1, 1), QStringLiteral("雨伞"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));  // the gift picked before
         window->ButtonClick(QStringLiteral("积分兑换"));
         QCOMPARE(boxes.last().text, QStringLiteral("兑换成功"));
         window->ButtonClick(QStringLiteral("退出"));
