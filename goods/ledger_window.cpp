@@ -99,7 +99,7 @@ Form9::Form9(Module1 &state, QWidget * /*mainWindow*/) : state_(state), lease_(s
     ui::setTopmost(this, true);
     lease_.take(common::connectionTarget(common::readServerSettings()));
     fillYearTree();
-    CarryOverBalances(state_.SharedConnection.connection());
+    CarryOverBalances(lease_.connection());
     // The columns are shares of the list's width: lay the hidden window out first.
     layout->activate();
     frame->layout()->activate();
@@ -120,7 +120,7 @@ void Form9::closeEvent(QCloseEvent *event)
 void Form9::fillYearTree()
 {
     TreeView1_->clear();
-    const QStringList years = listedYears(state_.SharedConnection.connection());
+    const QStringList years = listedYears(lease_.connection());
     for (auto year = years.crbegin(); year != years.crend(); ++year) {
         auto *node = new QTreeWidgetItem(TreeView1_, {*year});
         node->setData(0, kImageRole, int(YearNode));
@@ -133,7 +133,7 @@ void Form9::LedgerTreeClick(QTreeWidgetItem *node)
     if (!node || node->childCount() > 0)
         return;
     try {
-        auto &db = state_.SharedConnection.connection();
+        auto &db = lease_.connection();
         if (node->data(0, kImageRole).toInt() == YearNode) {
             for (const QString &month : ledgerMonths(db, node->text(0).trimmed())) {
                 auto *child = new QTreeWidgetItem(node, {month});
@@ -168,7 +168,7 @@ void Form9::ShowProductLedger()
         return;
     ProductLedger ledger;
     try {
-        ledger = readProductLedger(state_.SharedConnection.connection(), yearLabel_, monthLabel_,
+        ledger = readProductLedger(lease_.connection(), yearLabel_, monthLabel_,
                                    Combo1_->currentData(kCodeRole).toString());
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);

@@ -73,7 +73,7 @@ void Form10::closeEvent(QCloseEvent *event)
 
 void Form10::fillList()
 {
-    auto &db = state_.SharedConnection.connection();
+    auto &db = lease_.connection();
     auto rows = db.query(QStringLiteral("SELECT 名称, 商品编码, 类别, 规格, 品牌, 单位, 单价, 数量, 金额 FROM kc ORDER BY ")
                          + db.dialect().storageOrder());
     int line = 0;

@@ -110,7 +110,7 @@ ActivityLogWindow::ActivityLogWindow(const ActivityLogDesign &design, Module1 &s
         ListView1_->addColumnHeader(column.header, width / column.share, ui::ListView::lvwColumnCenter);
 
     lease_.take(common::connectionTarget(common::readServerSettings()));
-    showLines(readLog(state_.SharedConnection.connection(), design_, common::monthRange(QDate::currentDate())));
+    showLines(readLog(lease_.connection(), design_, common::monthRange(QDate::currentDate())));
 }
 
 ActivityLogWindow::~ActivityLogWindow() = default;
@@ -132,7 +132,7 @@ void ActivityLogWindow::ListDateRange()
 {
     try {
         const common::DateRange range = common::daysRange(DTPicker2_->date(), DTPicker3_->date());
-        showLines(readLog(state_.SharedConnection.connection(), design_, range));
+        showLines(readLog(lease_.connection(), design_, range));
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
     }
@@ -143,7 +143,7 @@ void ActivityLogWindow::ListCardNumber()
     if (Text6_->text().isEmpty())
         return;
     try {
-        showLines(readCardLog(state_.SharedConnection.connection(), design_, Text6_->text()));
+        showLines(readCardLog(lease_.connection(), design_, Text6_->text()));
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
     }

@@ -79,7 +79,7 @@ void Form11::closeEvent(QCloseEvent *event)
 
 void Form11::loadIdentifier()
 {
-    platform::db::Recordset rs = state_.SharedConnection.query(QStringLiteral("SELECT ID, 标识 FROM bz ORDER BY ID"));
+    platform::db::Recordset rs = lease_.query(QStringLiteral("SELECT ID, 标识 FROM bz ORDER BY ID"));
     hasRow_ = !rs.eof();
     rowId_ = hasRow_ ? rs.value(QStringLiteral("ID")).toLongLong() : 0;
     Text1_->setText(hasRow_ ? rs.value(QStringLiteral("标识")).toString() : QString());
@@ -97,12 +97,12 @@ void Form11::save()
     try {
         qint64 written = 0;
         if (hasRow_)
-            written = state_.SharedConnection.execute(QStringLiteral("UPDATE bz SET 标识 = ? WHERE ID = ?"),
+            written = lease_.execute(QStringLiteral("UPDATE bz SET 标识 = ? WHERE ID = ?"),
                                                       {identifier, rowId_});
         if (written == 0) {
             // bz is empty after a clear-all: the one row is made again, unless another
             // counter made it first.
-            written = state_.SharedConnection.execute(
+            written = lease_.execute(
                 QStringLiteral("INSERT INTO bz (ID, 标识) SELECT 1, CAST(? AS TEXT) WHERE NOT EXISTS (SELECT 1 FROM bz)"),
                 {identifier});
             if (written > 0) {

@@ -166,7 +166,7 @@ void ClearAllData(QWidget *mainWindow, Module1 &state, const common::ServerSetti
         return;
     try {
         platform::db::ConnectionLease lease(state.SharedConnection, common::connectionTarget(config));
-        clearAllTables(state.SharedConnection.connection());
+        clearAllTables(lease.connection());
     } catch (const db::Error &error) {
         showDatabaseError(error, mainWindow);
         return;

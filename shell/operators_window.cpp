@@ -127,7 +127,7 @@ QString Form5::fillTree()
 {
     TreeView1_->clear();
     QString lastStaffNumber;
-    for (const OperatorEntry &entry : listOperators(state_.SharedConnection.connection())) {
+    for (const OperatorEntry &entry : listOperators(lease_.connection())) {
         auto *node = new QTreeWidgetItem(TreeView1_, {entry.userName});
         // Two operators may share a name: the node keeps its row's key.
         node->setData(0, Qt::UserRole, entry.userid);
@@ -155,7 +155,7 @@ void Form5::OperatorTreeClick(QTreeWidgetItem *node)
         return;
     std::optional<OperatorEntry> entry;
     try {
-        entry = operatorById(state_.SharedConnection.connection(), node->data(0, Qt::UserRole).toLongLong());
+        entry = operatorById(lease_.connection(), node->data(0, Qt::UserRole).toLongLong());
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
         return;
@@ -234,7 +234,7 @@ void Form5::SaveOperator()
         ChosenRights_ = 2;
     const OperatorInput input{Text1_->text(), Text2_->text(), Text3_->text(), ChosenRights_};
 
-    platform::db::Connection &db = state_.SharedConnection.connection();
+    platform::db::Connection &db = lease_.connection();
     const bool deleting = OperatorEditMode_ == Mode::Delete;
     try {
         OperatorSave outcome = OperatorSave::Saved;

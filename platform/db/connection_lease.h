@@ -1,16 +1,17 @@
 #pragma once
 // A window's lease of its deliverable's shared connection: taken by the window's load step and
 // given back once, when the window closes or, at the latest, when it is destroyed (a load step
-// that throws after taking it gives it back this way too).
+// that throws after taking it gives it back this way too). The window's statements go to the
+// session of its lease, the database config.ini named when the window loaded.
 #include "platform/db/shared_connection.h"
 
 namespace platform::db {
 
 class ConnectionLease {
 public:
-    explicit ConnectionLease(SharedConnection &connection) : connection_(connection) {}
+    explicit ConnectionLease(SharedConnection &connection) : shared_(connection) {}
     // Taken at once; throws Error, and then nothing is held.
-    ConnectionLease(SharedConnection &connection, const Target &target) : connection_(connection) { take(target); }
+    ConnectionLease(SharedConnection &connection, const Target &target) : shared_(connection) { take(target); }
     ~ConnectionLease() { release(); }
     ConnectionLease(const ConnectionLease &) = delete;
     ConnectionLease &operator=(const ConnectionLease &) = delete;
@@ -19,21 +20,27 @@ public:
     void take(const Target &target)
     {
         release();
-        connection_.open(target);
-        held_ = true;
+        held_ = &shared_.open(target);
     }
     void release()
     {
         if (held_) {
-            held_ = false;
-            connection_.close();
+            Connection *session = held_;
+            held_ = nullptr;
+            shared_.close(*session);
         }
     }
-    bool held() const { return held_; }
+    bool held() const { return held_ != nullptr; }
+
+    // The session of this lease (the shared one's latest when none is held).
+    Connection &connection() { return held_ ? *held_ : shared_.connection(); }
+    const Dialect &dialect() { return connection().dialect(); }
+    Recordset query(const QString &sql, const QVariantList &params = {}) { return connection().query(sql, params); }
+    qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection().execute(sql, params); }
 
 private:
-    SharedConnection &connection_;
-    bool held_ = false;
+    SharedConnection &shared_;
+    Connection *held_ = nullptr;
 };
 
 } // namespace platform::db

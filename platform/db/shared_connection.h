@@ -4,25 +4,43 @@
 // ones reuse it as it is, and it closes when the last lease is given back, so no window
 // closes it under another. A session that a backup, a restore or the server ended is opened
 // again on its next use.
+//
+// A window loads on the database that config.ini names when it loads: when the settings
+// changed while other windows are open, the new window's lease opens a session of its own to
+// the new target, and the open windows keep theirs.
+#include <list>
+#include <memory>
+
 #include "platform/db/connection.h"
 
 namespace platform::db {
 
 class SharedConnection {
 public:
-    void open(const Target &target);  // takes a lease; throws Error (then no lease is taken)
-    void close();                     // gives one back; the last one closes
-    int leaseCount() const { return leases_; }
-    bool isOpen() const { return connection_.isOpen(); }
+    SharedConnection();
+    ~SharedConnection();
 
-    Connection &connection() { return connection_; }
-    const Dialect &dialect() const { return connection_.dialect(); }
-    Recordset query(const QString &sql, const QVariantList &params = {}) { return connection_.query(sql, params); }
-    qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection_.execute(sql, params); }
+    // Takes a lease of the session to target, opening it when none is open to it; throws
+    // Error (then no lease is taken).
+    Connection &open(const Target &target);
+    void close();                          // gives back a lease of the latest session
+    void close(Connection &session);       // gives back a lease of that session
+    int leaseCount() const;
+    bool isOpen() const { return current_->connection.isOpen(); }
+
+    // The session of the latest lease still held (the one code without a lease of its own uses).
+    Connection &connection() { return current_->connection; }
+    const Dialect &dialect() const { return current_->connection.dialect(); }
+    Recordset query(const QString &sql, const QVariantList &params = {}) { return connection().query(sql, params); }
+    qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection().execute(sql, params); }
 
 private:
-    Connection connection_;
-    int leases_ = 0;
+    struct Session {
+        Connection connection;
+        int leases = 0;
+    };
+    std::list<std::unique_ptr<Session>> sessions_;  // the first one stays, the others while leased
+    Session *current_;
 };
 
 } // namespace platform::db

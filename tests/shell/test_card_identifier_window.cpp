@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/schema.h"
 #include "shell/card_identifier_window.h"
 #include "shell/program_state.h"
 #include "tests/shell/window_test_support.h"
@@ -130,6 +131,50 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+
+    // 服务器配置 saved while a window is open: that window keeps its database, the next one
+    // loads on the new one.
+    void laterWindowLoadsOnTheNewSettings_data() { testsupport::addEngineRows(); }
+    void laterWindowLoadsOnTheNewSettings()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        db.connection().execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'A1')"));
+        const platform::db::Target otherTarget = db.newTarget(QStringLiteral("other"));
+        {
+            Connection other;
+            other.open(otherTarget, Connection::Create::IfMissing);
+            common::schema::create(other);
+            other.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'B2')"));
+        }
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form11 first(state);
+        db.writeConfig(otherTarget);  // what 服务器配置 writes
+        Form11 second(state);
+        QCOMPARE(second.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("B2"));
+        QCOMPARE(first.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("A1"));
+        QCOMPARE(state.SharedConnection.leaseCount(), 2);
+
+        first.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("c3"));
+        first.save();
+        second.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("d4"));
+        second.save();
+        QCOMPARE(bzRows(db.connection()), QStringList{QStringLiteral("1=c3")});
+        Connection other;
+        other.open(otherTarget);
+        QCOMPARE(bzRows(other), QStringList{QStringLiteral("1=d4")});
+        other.close();
+
+        // Each closing gives back its own lease; the next window after both uses the new values.
+        first.close();
+        QCOMPARE(state.SharedConnection.leaseCount(), 1);
+        second.close();
+        QCOMPARE(state.SharedConnection.leaseCount(), 0);
+        Form11 third(state);
+        QCOMPARE(third.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("d4"));
+        third.close();
     }
 
     // The row shown was replaced on another counter: nothing is written over the new one.

@@ -126,9 +126,9 @@ common::ServerSettings DbFixture::settingsFor(const Target &target) const
             target.database};
 }
 
-void DbFixture::writeConfig() const
+void DbFixture::writeConfig(const platform::db::Target &target) const
 {
-    const common::ServerSettings s = settings();
+    const common::ServerSettings s = settingsFor(target);
     const QString section = QStringLiteral("config");
     common::writeSetting(section, QStringLiteral("服务器"), s.server);
     common::writeSetting(section, QStringLiteral("用户名"), s.login);

@@ -52,7 +52,9 @@ public:
 
     // The four [config] values that reach this database, and writing them to config.ini.
     common::ServerSettings settings() const { return settingsFor(target_); }
-    void writeConfig() const;
+    void writeConfig() const { writeConfig(target_); }
+    // config.ini naming another database of the fixture's engine (one of newTarget).
+    void writeConfig(const platform::db::Target &target) const;
 
     // Another database on the same engine that does not exist yet; dropped with the fixture.
     platform::db::Target newTarget(const QString &suffix);
