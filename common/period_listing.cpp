@@ -4,6 +4,7 @@
 
 #include "common/date_labels.h"
 #include "common/number_text.h"
+#include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 
@@ -16,8 +17,13 @@ QString selectFrom(const QString &table, const QStringList &columns)
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
 }
 
-QString storedOrder(platform::db::Connection &connection)
+// The order the rows were written in: by the table's key where it has one, since an update
+// (a return marking its sale's lines) moves a row on PostgreSQL.
+QString storedOrder(platform::db::Connection &connection, const QString &table)
 {
+    for (const platform::db::TableDef &t : schema::qndata().tables)
+        if (t.name == table && !t.keyColumn().isEmpty())
+            return QStringLiteral(" ORDER BY 日期, ") + t.keyColumn();
     return QStringLiteral(" ORDER BY 日期, ") + connection.dialect().storageOrder();
 }
 
@@ -38,7 +44,7 @@ platform::db::Recordset rowsInRange(platform::db::Connection &connection, const 
                                     const QStringList &columns, const DateRange &range)
 {
     return connection.query(selectFrom(table, columns) + QStringLiteral(" WHERE 日期 >= ? AND 日期 < ?")
-                                + storedOrder(connection),
+                                + storedOrder(connection, table),
                             {range.from, range.until});
 }
 
@@ -63,7 +69,7 @@ std::optional<platform::db::Recordset> rowsWithNumber(platform::db::Connection &
         return std::nullopt;
     // The stored text read as a number: blanks around it and leading zeros do not count.
     return connection.query(selectFrom(table, columns) + QStringLiteral(" WHERE ltrim(trim(") + column
-                                + QStringLiteral("), '0') = ?") + storedOrder(connection),
+                                + QStringLiteral("), '0') = ?") + storedOrder(connection, table),
                             {*number});
 }
 

@@ -166,7 +166,10 @@ platform::db::Schema build()
                 money(QStringLiteral("找零")), money(QStringLiteral("折扣"))},
                texts({u"操作员"})}),
         table(QStringLiteral("yyrbbmx"),
-              {texts({u"日期", u"单号", u"品名", u"单位"}),
+              // A return updates lines of a sale, which moves them on PostgreSQL: the key keeps
+              // a day's lines in the order they were sold.
+              {{addedLater(identity(QStringLiteral("id")))},
+               texts({u"日期", u"单号", u"品名", u"单位"}),
                {goods(QStringLiteral("单价")), goods(QStringLiteral("数量")), rate(QStringLiteral("折扣率")),
                 goods(QStringLiteral("金额")), money(QStringLiteral("打折"))},
                texts({u"支付方式"}),

@@ -77,7 +77,9 @@ void copyTable(Connection &from, Connection &to, const TableDef &table)
 {
     const QString name = from.dialect().tableName(table.name);
     const QStringList columns = sourceColumns(from, table, name);
-    const QString key = table.keyColumn();
+    // A source written before the key was added is read in its stored order, and the copy
+    // numbers its rows afresh.
+    const QString key = columns.contains(table.keyColumn()) ? table.keyColumn() : QString();
     QSqlQuery source(from.database());
     source.setForwardOnly(true);
     if (!source.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + name
@@ -105,7 +107,7 @@ void copyTable(Connection &from, Connection &to, const TableDef &table)
         throw Error::fromSql(source.lastError(), from.engine(), Error::StatementFailed);
 
     const QString identity = table.identityColumn();
-    if (!identity.isEmpty()) {
+    if (!identity.isEmpty() && columns.contains(identity)) {
         const qint64 last = std::max(highestKey, from.dialect().identityCounter(from, table.name, identity));
         to.dialect().setIdentityCounter(to, table.name, identity, last);
     }

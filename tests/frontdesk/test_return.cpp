@@ -246,6 +246,29 @@ private Q_SLOTS:
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
     }
 
+    // A return marks its sale's lines; the day's list keeps the order the lines were sold in
+    // (on PostgreSQL an updated row moves to another place in the table).
+    void dayListKeepsItsOrderAfterAReturn_data() { testsupport::addEngineRows(); }
+    void dayListKeepsItsOrderAfterAReturn()
+    {
+        TILLORA_DB_FIXTURE(db);
+        configure(db);
+        auto &c = db.connection();
+        addSaleLine(c, {kToday, "9001", "可乐", 3, 1, 3, "现金", "", 0, 1, "否"});
+        addSaleLine(c, {kToday, "9001", "雪碧", 2.5, 2, 5, "现金", "", 0, 1, "否"});
+        addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
+        MessageRecorder boxes(platform::ui::Yes);
+        Desk desk;
+        Form7 &window = *desk.window;
+        pick(window, rowOf(window, QStringLiteral("可乐")));
+        window.ToolbarButtonClick(QStringLiteral("退货"));
+        QVERIFY(window.ReturnDone());
+        QStringList shown;
+        for (int row = 0; row < list(&window)->listItemCount(); ++row)
+            shown << list(&window)->cellText(row, 2) + QLatin1Char(' ') + list(&window)->cellText(row, 3);
+        QCOMPARE(shown, QStringList({"9001 可乐", "9001 雪碧", "9002 薯片", window.ReturnNo() + QStringLiteral(" 可乐")}));
+    }
+
     void memberCardReturn_data()
     {
         QTest::addColumn<QString>("engine");
