@@ -266,8 +266,10 @@ bool Form1::saveModify()
         values.append(common::storedMemberPassword(Text4_->text().trimmed()));
     }
     values.append(Text5_->text().trimmed());
-    if (state_.SharedConnection.execute(sql + QStringLiteral(" WHERE ") + kCardNumberIs, values) == 0)
-        return false;
+    if (state_.SharedConnection.execute(sql + QStringLiteral(" WHERE ") + kCardNumberIs, values) == 0) {
+        inform(kMemberGone, this);
+        return true;  // back at rest, the list showing who is left
+    }
     inform(QStringLiteral("修改成功"), this);
     return true;
 }
@@ -280,8 +282,10 @@ bool Form1::saveDelete()
         QStringLiteral("DELETE FROM mebrin WHERE ") + kCardNumberIs + QStringLiteral(" AND (余额 = 0 OR 积分 = 0)"),
         {cardNumber});
     if (deleted == 0) {
-        if (!findMember(state_.SharedConnection, cardNumber))
-            return false;
+        if (!findMember(state_.SharedConnection, cardNumber)) {
+            inform(kMemberGone, this);
+            return true;
+        }
         inform(QStringLiteral("该卡不能删除，只能挂失!"), this);
         return true;  // back at rest, the member listed again
     }

@@ -396,6 +396,33 @@ private Q_SLOTS:
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM mebrin")), lost ? 0 : 1);
     }
 
+    // The member deleted at another counter before 保存: 修改 and 删除 say so, not a success.
+    void memberDeletedElsewhereIsReported_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        for (const QString &engine : engineNames())
+            for (const char *command : {"修改", "删除"})
+                QTest::addRow("%s/%s", command, qPrintable(engine)) << engine << QString::fromUtf8(command);
+    }
+    void memberDeletedElsewhereIsReported()
+    {
+        TILLORA_DB_FIXTURE(db);
+        QFETCH(QString, command);
+        db.writeConfig();
+        addMember(db.connection(), QStringLiteral("2024101"));
+        Library state;
+        MessageRecorder boxes(platform::ui::Yes);
+        Form1 *window = showMemberRecords(state);
+        window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+        window->ButtonClick(command);
+        db.connection().execute(QStringLiteral("DELETE FROM mebrin"));
+        window->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, kMemberGone);
+        QCOMPARE(window->EditMode(), Form1::Resting);
+        QCOMPARE(child<ListView>(window, "ListView1")->listItemCount(), 0);
+    }
+
     // The card commands: issue writes the box's number to a card of this installation once.
     void cardCommands()
     {
