@@ -52,12 +52,14 @@ QString currentYearLabel() { return yearLabel(QDate::currentDate()); }
 bool yearTableExists(platform::db::Connection &db, const QString &yearLabel)
 {
     yearTable(db, yearLabel);
-    return db.dialect().tables(db).contains(yearLabel);
+    return db.dialect().hasTable(db, yearLabel);
 }
 
 bool ensureYearTable(platform::db::Connection &db, const QString &yearLabel)
 {
-    yearTable(db, yearLabel);
+    // Once the year has its table, which is every save but the year's first, one look-up.
+    if (yearTableExists(db, yearLabel))
+        return false;
     platform::db::Transaction transaction(db);
     // A counter starting the same year waits here for the other one's transaction; the unique
     // 日期 then turns its insert into nothing, and the other's table is there when it looks.
@@ -99,7 +101,6 @@ qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, 
 
 void insertStockOutRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row)
 {
-    ensureYearTable(db, yearLabel);
     insertRow(db, yearLabel, row, "出库数量", "出库金额");
 }
 

@@ -59,8 +59,8 @@ qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, 
                         const MovementRow &row);
 qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored);
 
-// The checkout's row for one line of a sale paid in cash or by bank card. The first sale of a
-// year before any stock-in starts the year as a stock-in would, so no sale goes unrecorded.
+// The checkout's row for one line of a sale paid in cash or by bank card, into a table the
+// save has ensured (ensureYearTable) once before its lines.
 void insertStockOutRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row);
 
 } // namespace common

@@ -189,10 +189,35 @@ platform::db::Schema build()
                texts({u"名称", u"地址", u"联系人", u"联系电话", u"传真"})}),
     };
     s.yearTable = yearTable();
+
+    // Every search and listing has its index: the product search by any of its four prefixes,
+    // the date ranges of the lists, the number look-ups (a sale checks its number in the sales
+    // lines inside the write lock), and the ledger's month and product of a yearly table.
+    using platform::db::IndexDef;
+    const IndexDef date{QStringLiteral("日期")};
+    const IndexDef saleNumber{QStringLiteral("单号")};
+    const auto prefix = [](const QString &c) { return IndexDef{c, IndexDef::Prefix}; };
+    const auto number = [](const QString &c) { return IndexDef{c, IndexDef::NumberText}; };
+    s.indexes = {
+        {QStringLiteral("spzl"), {}},
+        {QStringLiteral("yyrbb"), {date, number(QStringLiteral("单号"))}},
+        {QStringLiteral("yyrbbmx"), {date, saleNumber, number(QStringLiteral("单号"))}},
+        {QStringLiteral("xfjr"), {date, number(QStringLiteral("卡号"))}},
+        {QStringLiteral("hyjl"), {date, number(QStringLiteral("卡号"))}},
+        {QStringLiteral("lpdhjr"), {date, number(QStringLiteral("卡号"))}},
+    };
+    for (const QString &c : productSearchColumns())
+        s.indexes[QStringLiteral("spzl")].append(prefix(c));
+    s.yearIndexes = {IndexDef{QStringLiteral("月份")}, IndexDef{QStringLiteral("商品编码")}, IndexDef{QStringLiteral("名称")}};
     return s;
 }
 
 } // namespace
+
+QStringList productSearchColumns()
+{
+    return {QStringLiteral("品名"), QStringLiteral("编码"), QStringLiteral("简码"), QStringLiteral("条形码")};
+}
 
 const platform::db::Schema &qndata()
 {
@@ -207,6 +232,9 @@ void createYearTable(platform::db::Connection &connection, const QString &yearLa
     if (!platform::db::isYearLabel(yearLabel))
         throw platform::db::Error(platform::db::Error::InvalidName, QStringLiteral("年份表名无效：%1").arg(yearLabel));
     platform::db::createTable(connection, qndata().yearTableNamed(yearLabel));
+    platform::db::createIndexes(connection, yearLabel, qndata().yearIndexes);
 }
+
+void addMissingIndexes(platform::db::Connection &connection) { platform::db::addMissingIndexes(connection, qndata()); }
 
 } // namespace common::schema

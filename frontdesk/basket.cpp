@@ -6,6 +6,7 @@
 
 #include "common/number_bounds.h"
 #include "common/number_text.h"
+#include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
@@ -63,13 +64,11 @@ void setBasketColumns(platform::ui::ListView &list)
 
 QList<Product> searchProducts(platform::db::Connection &db, const QString &typed)
 {
-    const platform::db::Dialect &d = db.dialect();
     const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
-    auto rows = db.query(kProductColumns + QStringLiteral(" WHERE ") + d.likePrefix(QStringLiteral("品名"))
-                             + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("编码")) + QStringLiteral(" OR ")
-                             + d.likePrefix(QStringLiteral("简码")) + QStringLiteral(" OR ")
-                             + d.likePrefix(QStringLiteral("条形码")) + QStringLiteral(" ORDER BY id LIMIT ")
-                             + QString::number(kMaxSearchHits + 1),
+    auto rows = db.query(kProductColumns + QStringLiteral(" WHERE ")
+                             + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
+                                                            common::schema::productSearchColumns())
+                             + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxSearchHits + 1),
                          {pattern, pattern, pattern, pattern});
     QList<Product> hits;
     for (; !rows.eof(); rows.moveNext())

@@ -149,7 +149,7 @@ SettledSale writeSaleOnce(platform::db::Connection &db, const CheckoutSale &sale
 {
     const bool card = sale.payment == Payment::MemberCard;
     // The first sale of a year before any stock-in starts the year as a stock-in would, so no
-    // sale goes unrecorded.
+    // sale goes unrecorded; every later one finds the table by one look-up.
     common::ensureYearTable(db, yearLabel);
     SettledSale settled;
     const QString date = common::isoDate(sale.businessDate);

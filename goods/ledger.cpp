@@ -14,8 +14,15 @@ namespace {
 
 QString yearTable(platform::db::Connection &db, const QString &yearLabel) { return db.dialect().tableName(yearLabel); }
 
-// Codes are compared without telling an empty code from a missing one.
-const QString kCodeIs = QStringLiteral("COALESCE(商品编码, '') = ?");
+// Codes are compared without telling an empty code from a missing one, in a form the index
+// of 商品编码 serves. Binds `code` when it is not empty.
+QString codeIs(const QString &code, QVariantList &params)
+{
+    if (code.isEmpty())
+        return QStringLiteral("(商品编码 = '' OR 商品编码 IS NULL)");
+    params.append(code);
+    return QStringLiteral("商品编码 = ?");
+}
 
 QString ledgerDate(const QString &stored)
 {
@@ -56,9 +63,11 @@ ProductLedger readProductLedger(platform::db::Connection &db, const QString &yea
 
     const QString previous = previousYear(db, yearLabel);
     if (!previous.isEmpty()) {
-        auto opening = db.query(QStringLiteral("SELECT 数量, 金额 FROM ndz WHERE 日期 = ? AND ") + kCodeIs
+        QVariantList params{previous};
+        const QString where = codeIs(code, params);
+        auto opening = db.query(QStringLiteral("SELECT 数量, 金额 FROM ndz WHERE 日期 = ? AND ") + where
                                     + QStringLiteral(" ORDER BY ") + db.dialect().storageOrder(),
-                                {previous, code});
+                                params);
         if (!opening.eof()) {
             t.OpeningQuantity = opening.value(QStringLiteral("数量")).toDouble();
             t.OpeningAmount = opening.value(QStringLiteral("金额")).toDouble();
@@ -67,18 +76,20 @@ ProductLedger readProductLedger(platform::db::Connection &db, const QString &yea
 
     t.CarriedQuantity = t.OpeningQuantity;
     t.CarriedAmount = t.OpeningAmount;
+    QVariantList params{monthLabel};
+    const QString ofProduct = codeIs(code, params);
     auto earlier = db.query(QStringLiteral("SELECT 入库数量, 出库数量, 入库金额, 出库金额 FROM ") + table
-                                + QStringLiteral(" WHERE 月份 < ? AND ") + kCodeIs + QStringLiteral(" ORDER BY ID"),
-                            {monthLabel, code});
+                                + QStringLiteral(" WHERE 月份 < ? AND ") + ofProduct + QStringLiteral(" ORDER BY ID"),
+                            params);
     for (; !earlier.eof(); earlier.moveNext()) {
         t.CarriedQuantity += earlier.value(0).toDouble() - earlier.value(1).toDouble();
         t.CarriedAmount += earlier.value(2).toDouble() - earlier.value(3).toDouble();
     }
 
     auto rows = db.query(QStringLiteral("SELECT 日期, 单号, 名称, 类别, 单位, 单价, 入库数量, 出库数量, 入库金额, 出库金额 FROM ")
-                             + table + QStringLiteral(" WHERE 月份 = ? AND ") + kCodeIs
+                             + table + QStringLiteral(" WHERE 月份 = ? AND ") + ofProduct
                              + QStringLiteral(" ORDER BY 日期, ID"),
-                         {monthLabel, code});
+                         params);
     for (; !rows.eof(); rows.moveNext()) {
         LedgerMovement m;
         m.date = rows.value(QStringLiteral("日期")).toString();

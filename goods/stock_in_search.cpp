@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/number_text.h"
+#include "common/schema.h"
 #include "goods/number_box.h"
 #include "platform/db/shared_connection.h"
 #include "platform/db/dialect.h"
@@ -38,6 +39,9 @@ private:
     std::function<void()> action_;
 };
 
+// As many rows as the checkout's search lists: a prefix every product has lists no more.
+constexpr int kMaxProductHits = 32767;
+
 enum PopupColumn { Category = 1, Name, Code, ShortCode, BarCode, PackSize, Brand, Unit, Price, Discount };
 
 } // namespace
@@ -59,12 +63,11 @@ QStringList productPopupCaptions()
 
 platform::db::Recordset findProductsByPrefix(platform::db::Connection &db, const QString &typed)
 {
-    const platform::db::Dialect &d = db.dialect();
     const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
     return db.query(QStringLiteral("SELECT 商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl WHERE ")
-                        + d.likePrefix(QStringLiteral("品名")) + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("编码"))
-                        + QStringLiteral(" OR ") + d.likePrefix(QStringLiteral("简码")) + QStringLiteral(" OR ")
-                        + d.likePrefix(QStringLiteral("条形码")) + QStringLiteral(" ORDER BY id"),
+                        + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
+                                                       common::schema::productSearchColumns())
+                        + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxProductHits),
                     {pattern, pattern, pattern, pattern});
 }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need; only what is missing.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
-      libsqlite3-dev libpq-dev fonts-wqy-microhei xvfb xauth poppler-utils postgresql-15
+      libsqlite3-dev libpq-dev libssl-dev fonts-wqy-microhei xvfb xauth poppler-utils postgresql-15
       libpcsclite-dev pcscd vsmartcard-vpcd cups cups-client printer-driver-cups-pdf
       breeze-icon-theme libqt6svg6)
 missing=()

@@ -53,6 +53,11 @@ bool Form2::run()
 
         state_.SharedConnection.open(common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
         leased = true;
+        try {
+            common::schema::addMissingIndexes(state_.SharedConnection.connection());
+        } catch (const platform::db::Error &) {
+            // An index only makes a search quicker: a login that may not create one still works.
+        }
         if (Form3 *open = openWindow<Form3>()) {
             bringForward(open);
             state_.SharedConnection.close();

@@ -255,6 +255,8 @@ qint64 Connection::execute(const QString &sql, const QVariantList &params) { ret
 
 qint64 Connection::run(const QString &sql, const QVariantList &params, Recordset *rows)
 {
+    if (observer_)
+        observer_(sql, params);
     // PostgreSQL's driver would cut the text at the NUL and send a broken statement; SQLite would
     // keep a text that no comparison finds. Neither gets it.
     for (const QVariant &value : params)

@@ -48,6 +48,11 @@ public:
     qint64 execute(const QString &sql, const QVariantList &params = {});   // rows affected; throws Error
     bool inTransaction() const { return depth_ > 0; }
 
+    // Sees each statement (and its values) before it runs: the tests read the query plans of
+    // what the code sends. An empty function stops it.
+    using StatementObserver = std::function<void(const QString &sql, const QVariantList &params)>;
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
     // For the maintenance code of this layer.
     QSqlDatabase database() const { return db_; }
     const QString &connectionName() const { return name_; }
@@ -71,6 +76,7 @@ private:
     int depth_ = 0;          // open transaction and savepoints
     bool broken_ = false;    // the session was lost inside the open transaction
     QHash<QString, std::shared_ptr<Statement>> statements_;  // prepared, by SQL text
+    StatementObserver observer_;
 };
 
 // Read and write for the owner only (and entry, for a folder), whatever the umask.

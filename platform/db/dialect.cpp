@@ -40,6 +40,14 @@ QString foldedName(const QString &name)
     return folded;
 }
 
+QStringList names(Recordset rs)
+{
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names.append(rs.value(0).toString());
+    return names;
+}
+
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
@@ -82,7 +90,27 @@ public:
     {
         return column + QStringLiteral(" LIKE ? ESCAPE '!'");  // SQLite's LIKE ignores ASCII case only
     }
+    // An OR of LIKEs takes no index here; a union of prefix range scans on the NOCASE
+    // indexes does.
+    QString anyColumnPrefix(const QString &table, const QString &key, const QStringList &columns) const override
+    {
+        QStringList scans;
+        for (const QString &c : columns)
+            scans.append(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + tableName(table) + QStringLiteral(" WHERE ")
+                         + likePrefix(c));
+        return key + QStringLiteral(" IN (") + scans.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+    }
     QString storageOrder() const override { return QStringLiteral("rowid"); }
+
+    QStringList indexes(Connection &connection) const override
+    {
+        return names(connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+    }
+
+    bool hasTable(Connection &connection, const QString &table) const override
+    {
+        return !connection.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).eof();
+    }
 
     QStringList tables(Connection &connection) const override
     {
@@ -137,6 +165,9 @@ public:
     }
 
 protected:
+    // LIKE takes an index only when it is NOCASE.
+    QString foldedKey(const QString &column) const override { return column + QStringLiteral(" COLLATE NOCASE"); }
+
     QString columnType(const ColumnDef &c) const override
     {
         switch (c.type) {
@@ -190,9 +221,28 @@ public:
     {
         // ILIKE would fold every letter by the locale; SQLite folds ASCII only, and so does
         // lower() under the C collation (and it is far quicker than translate()).
-        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\") LIKE ? ESCAPE '!'");
+        return foldedKey(column) + QStringLiteral(" LIKE ? ESCAPE '!'");
+    }
+    // A BitmapOr of the prefix indexes.
+    QString anyColumnPrefix(const QString &, const QString &, const QStringList &columns) const override
+    {
+        QStringList likes;
+        for (const QString &c : columns)
+            likes.append(likePrefix(c));
+        return QLatin1Char('(') + likes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     QString storageOrder() const override { return QStringLiteral("ctid"); }
+
+    QStringList indexes(Connection &connection) const override
+    {
+        return names(connection.query(
+            QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname")));
+    }
+
+    bool hasTable(Connection &connection, const QString &table) const override
+    {
+        return connection.query(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {tableName(table)}).value(0).toBool();
+    }
 
     QStringList tables(Connection &connection) const override
     {
@@ -255,6 +305,12 @@ public:
     }
 
 protected:
+    // The C collation makes the prefix LIKE a range scan of the index.
+    QString foldedKey(const QString &column) const override
+    {
+        return QStringLiteral("lower(") + column + QStringLiteral(" COLLATE \"C\")");
+    }
+
     QString columnType(const ColumnDef &c) const override
     {
         switch (c.type) {
@@ -312,6 +368,24 @@ QString Dialect::likePrefixPattern(const QString &typed)
     }
     pattern.append(QLatin1Char('%'));
     return pattern;
+}
+
+QString Dialect::indexName(const QString &table, const IndexDef &index)
+{
+    static const char *const suffix[] = {"", " prefix", " number"};
+    return table + QLatin1Char(' ') + index.column + QLatin1String(suffix[index.kind]);
+}
+
+QString Dialect::createIndex(const QString &table, const IndexDef &index) const
+{
+    QString key;
+    switch (index.kind) {
+    case IndexDef::Plain: key = index.column; break;
+    case IndexDef::Prefix: key = foldedKey(index.column); break;
+    case IndexDef::NumberText: key = QLatin1Char('(') + numberTextKey(index.column) + QLatin1Char(')'); break;
+    }
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoteIdentifier(indexName(table, index)) + QStringLiteral(" ON ")
+        + tableName(table) + QStringLiteral(" (") + key + QLatin1Char(')');
 }
 
 QString Dialect::columnDefinition(const ColumnDef &c) const

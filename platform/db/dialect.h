@@ -10,6 +10,7 @@ namespace platform::db {
 
 class Connection;
 struct ColumnDef;
+struct IndexDef;
 struct TableDef;
 
 class Dialect {
@@ -25,6 +26,13 @@ public:
 
     // CREATE TABLE and whatever the engine needs beside it.
     virtual QStringList createTable(const TableDef &table) const = 0;
+    // CREATE INDEX IF NOT EXISTS of one index, named indexName(table, index).
+    QString createIndex(const QString &table, const IndexDef &index) const;
+    static QString indexName(const QString &table, const IndexDef &index);
+    // The names of every index of the connection's database.
+    virtual QStringList indexes(Connection &connection) const = 0;
+    // Whether the connection's database holds the table: one look-up in the catalogue.
+    virtual bool hasTable(Connection &connection, const QString &table) const = 0;
 
     virtual QString beginTransaction() const = 0;
     // A read-only transaction that sees one consistent state of the database.
@@ -38,6 +46,10 @@ public:
     // engines; bind likePrefixPattern(typed text) to it.
     virtual QString likePrefix(const QString &column) const = 0;
     static QString likePrefixPattern(const QString &typed);
+    // Rows of `table` (keyed by `key`) where any of `columns` starts with the bound
+    // pattern, in the form each engine serves from the Prefix indexes of those columns;
+    // bind likePrefixPattern(typed) once per column.
+    virtual QString anyColumnPrefix(const QString &table, const QString &key, const QStringList &columns) const = 0;
     // The order rows were stored in, for tables without a key.
     virtual QString storageOrder() const = 0;
 
@@ -60,6 +72,8 @@ public:
 
 protected:
     QString columnDefinition(const ColumnDef &column) const;
+    // The key of a Prefix index: what likePrefix compares.
+    virtual QString foldedKey(const QString &column) const = 0;
     virtual QString columnType(const ColumnDef &column) const = 0;
 };
 

@@ -216,11 +216,15 @@ void checkContent(Connection &backup, const QString &file, const Schema &schema)
         throw notABackup(file, QStringLiteral("内容与校验值不符，文件已被改动或损坏"));
 }
 
-void copyTables(Connection &from, Connection &to, const QList<TableDef> &tables)
+// A restored database gets its indexes, built once over the copied rows; a backup file needs
+// none.
+void copyTables(Connection &from, Connection &to, const QList<TableDef> &tables, const Schema *indexed = nullptr)
 {
     for (const TableDef &t : tables) {
         createTable(to, t);
         copyTable(from, to, t);
+        if (indexed)
+            createIndexes(to, t.name, indexed->indexesOf(t.name));
     }
 }
 
@@ -303,7 +307,7 @@ void restoreBackup(const Target &target, const QString &file, const Schema &sche
     for (const QString &name : dialect.tables(to))
         if (schema.table(name) || isYearLabel(name))
             to.execute(QStringLiteral("DROP TABLE ") + dialect.tableName(name));
-    copyTables(from, to, tables);
+    copyTables(from, to, tables, &schema);
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 // Engine-neutral descriptions of tables, rendered into each engine's DDL by its Dialect. The
 // schema of the database itself is written once with these (common/schema).
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,20 +41,43 @@ struct TableDef {
     QString keyColumn() const;       // primary key (identity or not), empty when none
 };
 
+// An index serving one kind of look-up on one column.
+struct IndexDef {
+    enum Kind {
+        Plain,       // equality, ranges and order of the stored value
+        Prefix,      // the case-insensitive prefix LIKE of Dialect::likePrefix
+        NumberText,  // the stored text read as a number: ltrim(trim(column), '0')
+    };
+    QString column;
+    Kind kind = Plain;
+};
+
 struct Schema {
     QList<TableDef> tables;  // the fixed tables, in creation order
     TableDef yearTable;      // the columns of every yearly table; its name is the year label
+    QMap<QString, QList<IndexDef>> indexes;  // by fixed table name
+    QList<IndexDef> yearIndexes;             // on every yearly table
 
     TableDef yearTableNamed(const QString &yearLabel) const;
     const TableDef *table(const QString &name) const;  // fixed tables only
+    // The indexes of a fixed or yearly table.
+    QList<IndexDef> indexesOf(const QString &table) const;
 };
+
+// The number a number look-up compares: blanks around it and leading zeros do not count.
+QString numberTextKey(const QString &column);
 
 // Four digits followed by 年: the only table names built at run time.
 bool isYearLabel(const QString &name);
 
 // Creates one table (with what its engine needs beside it).
 void createTable(Connection &connection, const TableDef &table);
-// Creates every fixed table of the schema, in one transaction.
+// Creates every fixed table of the schema with its indexes, in one transaction.
 void createTables(Connection &connection, const Schema &schema);
+// Creates the indexes of one table.
+void createIndexes(Connection &connection, const QString &table, const QList<IndexDef> &indexes);
+// Creates the indexes that an older database lacks, on its fixed and yearly tables; the
+// tables that already have them are not touched (no lock is taken on them).
+void addMissingIndexes(Connection &connection, const Schema &schema);
 
 } // namespace platform::db
