@@ -57,8 +57,14 @@ bool yearTableExists(platform::db::Connection &db, const QString &yearLabel)
 
 bool ensureYearTable(platform::db::Connection &db, const QString &yearLabel)
 {
-    // Once the year has its table, which is every save but the year's first, one look-up.
-    if (yearTableExists(db, yearLabel))
+    // Once the year has its crkn row and table, which is every save but the year's first, one
+    // look-up.
+    yearTable(db, yearLabel);
+    if (db.query(QStringLiteral("SELECT count(*) FROM crkn WHERE 日期 = ? AND ") + db.dialect().tableExists(),
+                 {yearLabel, yearLabel})
+            .value(0)
+            .toInt()
+        > 0)
         return false;
     platform::db::Transaction transaction(db);
     // A counter starting the same year waits here for the other one's transaction; the unique

@@ -1,7 +1,10 @@
 #include "common/number_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace common {
 
@@ -18,57 +21,50 @@ QString numberText(double value)
     return text;
 }
 
-namespace {
-
-// Adds one unit at the last digit of a digit string, carrying left; may grow by one digit.
-QString incrementDigits(QString digits)
-{
-    int i = digits.size() - 1;
-    while (i >= 0) {
-        if (digits[i] == QLatin1Char('9')) {
-            digits[i] = QLatin1Char('0');
-            --i;
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-    }
-    return QLatin1Char('1') + digits;
-}
-
-} // namespace
-
 QString fixedText(double value, int decimals)
 {
     if (!std::isfinite(value))
         return numberText(value);
     // The 15 significant digits the user sees, as a digit string with the point after intDigits.
-    const QString sci = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±xx
-    QString digits = sci.left(1) + sci.mid(2, 14);
-    int intDigits = sci.mid(sci.indexOf(QLatin1Char('e')) + 1).toInt() + 1;
+    // Worked on in a byte buffer: a list fills thousands of these cells.
+    const QByteArray sci = QString::number(std::fabs(value), 'e', 14).toLatin1();  // d.dddddddddddddde±xx
+    const qsizetype e = sci.indexOf('e');
+    std::string digits;
+    digits.reserve(size_t(32 + std::max(decimals, 0)));
+    digits.push_back(sci[0]);
+    digits.append(sci.constData() + 2, size_t(e - 2));
+    int intDigits = std::atoi(sci.constData() + e + 1) + 1;
     if (intDigits <= 0) {
-        digits.prepend(QString(1 - intDigits, QLatin1Char('0')));
+        digits.insert(0, size_t(1 - intDigits), '0');
         intDigits = 1;
     }
     const int keep = intDigits + decimals;
-    if (digits.size() <= keep)
-        digits.append(QString(keep + 1 - digits.size(), QLatin1Char('0')));
+    if (int(digits.size()) <= keep)
+        digits.append(size_t(keep + 1 - int(digits.size())), '0');
 
-    QString kept = digits.left(keep);
-    if (digits[keep] >= QLatin1Char('5')) {
-        kept = incrementDigits(kept);
-        if (kept.size() > keep)
+    std::string kept = digits.substr(0, size_t(keep));
+    if (digits[size_t(keep)] >= '5') {
+        // One unit more at the last kept digit, carrying left; may grow by one digit.
+        int i = keep - 1;
+        for (; i >= 0 && kept[size_t(i)] == '9'; --i)
+            kept[size_t(i)] = '0';
+        if (i >= 0) {
+            ++kept[size_t(i)];
+        } else {
+            kept.insert(kept.begin(), '1');
             ++intDigits;
+        }
     }
-    QString result = kept.left(intDigits);
-    while (result.size() > 1 && result.startsWith(QLatin1Char('0')))
-        result.remove(0, 1);
+    size_t first = 0;
+    while (first + 1 < size_t(intDigits) && kept[first] == '0')
+        ++first;
+    std::string result = kept.substr(first, size_t(intDigits) - first);
     if (decimals > 0)
-        result += QLatin1Char('.') + kept.mid(intDigits);
-    const bool isZero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        result += '.' + kept.substr(size_t(intDigits));
+    const bool isZero = result.find_first_of("123456789") == std::string::npos;
     if (value < 0 && !isZero)
-        result.prepend(QLatin1Char('-'));
-    return result;
+        result.insert(result.begin(), '-');
+    return QString::fromLatin1(result.data(), qsizetype(result.size()));
 }
 
 qint64 roundHalfEven(double value)

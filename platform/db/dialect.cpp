@@ -107,9 +107,9 @@ public:
         return names(connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
     }
 
-    bool hasTable(Connection &connection, const QString &table) const override
+    QString tableExists() const override
     {
-        return !connection.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).eof();
+        return QStringLiteral("EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)");
     }
 
     QStringList tables(Connection &connection) const override
@@ -239,9 +239,11 @@ public:
             QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname")));
     }
 
-    bool hasTable(Connection &connection, const QString &table) const override
+    // The catalogue itself, read under the statement's snapshot: to_regclass() may answer
+    // from a cache that has not yet seen another session's new table.
+    QString tableExists() const override
     {
-        return connection.query(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {tableName(table)}).value(0).toBool();
+        return QStringLiteral("EXISTS (SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = ?)");
     }
 
     QStringList tables(Connection &connection) const override
@@ -368,6 +370,14 @@ QString Dialect::likePrefixPattern(const QString &typed)
     }
     pattern.append(QLatin1Char('%'));
     return pattern;
+}
+
+bool Dialect::hasTable(Connection &connection, const QString &table) const
+{
+    return connection.query(QStringLiteral("SELECT CASE WHEN ") + tableExists() + QStringLiteral(" THEN 1 ELSE 0 END"), {table})
+               .value(0)
+               .toInt()
+        == 1;
 }
 
 QString Dialect::indexName(const QString &table, const IndexDef &index)

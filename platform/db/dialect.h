@@ -32,7 +32,9 @@ public:
     // The names of every index of the connection's database.
     virtual QStringList indexes(Connection &connection) const = 0;
     // Whether the connection's database holds the table: one look-up in the catalogue.
-    virtual bool hasTable(Connection &connection, const QString &table) const = 0;
+    bool hasTable(Connection &connection, const QString &table) const;
+    // That look-up as a condition, binding the table's name (as tables() lists it) once.
+    virtual QString tableExists() const = 0;
 
     virtual QString beginTransaction() const = 0;
     // A read-only transaction that sees one consistent state of the database.

@@ -120,13 +120,22 @@ private Q_SLOTS:
         QCOMPARE(header.value(QStringLiteral("折扣")).toDouble(), 3.0);
         QCOMPARE(header.value(QStringLiteral("操作员")).toString(), QStringLiteral("张三"));
 
-        // A bank-card sale records its own word, in the table the year already has.
-        CheckoutSale bank = sale(Payment::BankCard, {line(QStringLiteral("雪碧"), 5, 1, 1)});
+        // A bank-card sale records its own word, in the table the year already has: one look-up
+        // finds the year, however many lines the sale has.
+        CheckoutSale bank = sale(Payment::BankCard, {line(QStringLiteral("雪碧"), 5, 1, 1), line(QStringLiteral("雪碧"), 5, 1, 1)});
         bank.number = QStringLiteral("201435100001");
+        QStringList yearStatements;
+        c.setStatementObserver([&](const QString &sql, const QVariantList &) {
+            if (sql.contains(QLatin1String("crkn")) || sql.contains(QLatin1String("SAVEPOINT"))
+                || sql.contains(QLatin1String("sqlite_master")) || sql.contains(QLatin1String("pg_tables")))
+                yearStatements.append(sql);
+        });
         writeSale(c, bank, std::nullopt, year);
-        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 支付方式 = '银行卡' AND 单号 = ?"), {bank.number}), 1);
-        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + c.dialect().tableName(year)), 3);
-        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("雪碧")}).toDouble(), -3.0);
+        c.setStatementObserver({});
+        QCOMPARE(yearStatements.size(), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 支付方式 = '银行卡' AND 单号 = ?"), {bank.number}), 2);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + c.dialect().tableName(year)), 4);
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("雪碧")}).toDouble(), -4.0);
     }
 
     // A stock row first made by a sale takes its price from the catalogue; its value is the

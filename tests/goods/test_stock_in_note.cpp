@@ -411,7 +411,7 @@ private Q_SLOTS:
     }
 
     // The checkout's side: a sale lowers the stock (below zero for a product never stocked)
-    // and writes a stock-out row, starting the year when no stock-in has.
+    // and writes a stock-out row, into the year it started when no stock-in had.
     void saleLinesLowerStockAndWriteStockOutRows_data() { testsupport::addEngineRows(); }
     void saleLinesLowerStockAndWriteStockOutRows()
     {
@@ -423,6 +423,7 @@ private Q_SLOTS:
         QVERIFY(!common::changeExistingStock(c, QStringLiteral("雪碧"), -1, 2));
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM kc")), 1);
 
+        QVERIFY(common::ensureYearTable(c, k2014));
         common::insertStockOutRow(c, k2014,
                                   {QDate(2014, 9, 16), QStringLiteral("2014916090503"), QStringLiteral("饮料"),
                                    QStringLiteral("001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 2.5, 3, 7.5});
