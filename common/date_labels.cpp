@@ -29,6 +29,12 @@ bool isYearLabel(const QString &text)
 
 QString isoDate(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 QString isoDateTime(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-QString shortDate(const QDate &date) { return date.toString(QStringLiteral("yyyy-M-d")); }
+QString shortDate(const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1)
+        return date.toString(QStringLiteral("yyyy-M-d"));
+    return QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('-') + QString::number(date.month())
+        + QLatin1Char('-') + QString::number(date.day());
+}
 
 } // namespace common

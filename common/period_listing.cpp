@@ -82,14 +82,44 @@ QString valueText(const QVariant &value)
     return value.toString();
 }
 
+namespace {
+
+// The number of `count` ASCII digits at `at`, or -1.
+int digitsAt(const QString &text, qsizetype at, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
+// Read by hand: a list fills thousands of these cells, and parsing with a format goes through
+// the local time zone for each one.
 QString dateText(const QVariant &value)
 {
     const QString stored = valueText(value);
-    const QDateTime at = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (at.isValid())
-        return shortDate(at.date()) + at.toString(QStringLiteral(" H:mm:ss"));
-    const QDate day = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? shortDate(day) : stored;
+    const qsizetype n = stored.size();
+    if ((n != 10 && n != 19) || stored[4] != u'-' || stored[7] != u'-')
+        return stored;
+    const QDate day(digitsAt(stored, 0, 4), digitsAt(stored, 5, 2), digitsAt(stored, 8, 2));
+    if (!day.isValid() || day.year() < 1)
+        return stored;
+    if (n == 10)
+        return shortDate(day);
+    if (stored[10] != u' ' || stored[13] != u':' || stored[16] != u':')
+        return stored;
+    const int hour = digitsAt(stored, 11, 2);
+    const int minute = digitsAt(stored, 14, 2);
+    const int second = digitsAt(stored, 17, 2);
+    if (!QTime::isValid(hour, minute, second))
+        return stored;
+    return shortDate(day) + QLatin1Char(' ') + QString::number(hour) + QLatin1Char(':') + stored.mid(14, 5);
 }
 
 } // namespace common
