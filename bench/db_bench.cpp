@@ -82,6 +82,9 @@ double lookupsOurs(Connection &c)
     return sum;
 }
 
+// Sale numbers are unique: every run of either side takes numbers no run took before.
+int nextSale = 0;
+
 QVariantList lineValues(int sale, int line)
 {
     const int product = (sale * kLines + line) % kProducts + 1;
@@ -112,21 +115,24 @@ double salesRaw(Connection &c)
         if (!q.exec())
             std::abort();
     };
-    for (int sale = 0; sale < kSales; ++sale) {
+    for (int n = 0; n < kSales; ++n) {
+        const int sale = nextSale++;
         db.transaction();
         for (int l = 0; l < kLines; ++l) {
             run(line, lineValues(sale, l));
             run(stock, stockValues(sale, l));
         }
         run(header, headerValues(sale));
-        db.commit();
+        if (!db.commit())
+            std::abort();
     }
     return 0;
 }
 
 double salesOurs(Connection &c)
 {
-    for (int sale = 0; sale < kSales; ++sale) {
+    for (int n = 0; n < kSales; ++n) {
+        const int sale = nextSale++;
         platform::db::Transaction t(c);
         for (int l = 0; l < kLines; ++l) {
             c.execute(kLine, lineValues(sale, l));

@@ -23,4 +23,5 @@ if [ "$sqlite_runs" -eq 0 ] || [ "$pg_runs" -eq 0 ]; then
   echo "database tests must run on both engines" >&2
   status=1
 fi
+QT_QPA_PLATFORM=offscreen bash scripts/with_postgres.sh bash scripts/bench_smoke.sh || status=1
 exit $status
