@@ -59,7 +59,7 @@ qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, 
                         const MovementRow &row);
 qint64 deleteStockInRow(platform::db::Connection &db, const QString &yearLabel, const StoredStockIn &stored);
 
-// The checkout's row for one line of a sale paid in cash or by bank card, into a table the
+// The checkout's row for one line of a sale, into a table the
 // save has ensured (ensureYearTable) once before its lines.
 void insertStockOutRow(platform::db::Connection &db, const QString &yearLabel, const MovementRow &row);
 

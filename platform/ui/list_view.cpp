@@ -102,13 +102,51 @@ void ListView::clearColumnHeaders()
     setColumnCount(0);
 }
 
+QVariant ListItem::data(int column, int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return column >= 0 && column < cells_.size() ? QVariant(cells_[column]) : QVariant();
+    if (role == Qt::TextAlignmentRole) {
+        const QVariant own = QTreeWidgetItem::data(column, role);
+        if (own.isValid())
+            return own;
+        if (const auto *view = qobject_cast<const ListView *>(treeWidget()))
+            return int(qtAlignment(view->columnHeaderAlignment(column)));
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void ListItem::setData(int column, int role, const QVariant &value)
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    if (column < 0)
+        return;
+    if (column >= cells_.size())
+        cells_.resize(column + 1);
+    const QString text = value.toString();
+    if (cells_[column] == text)
+        return;
+    cells_[column] = text;
+    emitDataChanged();
+}
+
 QTreeWidgetItem *ListView::addListItem(const QString &text, const QStringList &subItems)
 {
-    auto *item = new QTreeWidgetItem(QStringList{text} + subItems);
-    for (int c = 0; c < columns_.size(); ++c)
-        item->setTextAlignment(c, qtAlignment(columns_[c].alignment));
+    auto *item = new ListItem(QStringList{text} + subItems);
     addTopLevelItem(item);
     return item;
+}
+
+void ListView::addListItems(const QList<QStringList> &rows)
+{
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const QStringList &cells : rows)
+        items.append(new ListItem(cells));
+    addTopLevelItems(items);
 }
 
 QString ListView::cellText(int row, int column) const

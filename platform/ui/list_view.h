@@ -10,6 +10,18 @@ namespace platform::ui {
 // Twips per screen pixel at 96 dots per inch.
 constexpr double TwipsPerPixel = 15;
 
+// One row of a ListView: its cells held as text, aligned as their column unless a cell is
+// given an alignment of its own. Colours and other roles are kept per cell as on any item.
+class ListItem : public QTreeWidgetItem {
+public:
+    explicit ListItem(QStringList cells) : QTreeWidgetItem(UserType), cells_(std::move(cells)) {}
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+
+private:
+    QStringList cells_;
+};
+
 class ListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -29,6 +41,9 @@ public:
 
     // ListItems: row and column 0-based; column 0 is the item's text, column c its sub-item c.
     QTreeWidgetItem *addListItem(const QString &text, const QStringList &subItems = {});
+    // Rows appended at once, each as its cells (the item's text first): a long list fills at
+    // about the speed of its query.
+    void addListItems(const QList<QStringList> &rows);
     int listItemCount() const { return topLevelItemCount(); }
     QString cellText(int row, int column) const;
     void clearListItems() { clear(); }
