@@ -62,12 +62,15 @@ void Form6::listRows(platform::db::Recordset &rows, Listing listing)
 {
     // Each listing sums its own rows only.
     ReceiptTotals totals;
+    QList<QStringList> lines;
+    lines.reserve(rows.recordCount() + 1);
     for (int number = 1; !rows.eof(); rows.moveNext(), ++number) {
-        addRowLine(number, rows);
+        lines.append(rowLine(number, rows));
         totals.add(rows);
     }
-    ListView1_->addListItem(QString(),
-                            totals.cells(listing == Listing::Load ? QStringLiteral("本日合计") : QStringLiteral("合计")));
+    lines.append(QStringList{QString()}
+                 + totals.cells(listing == Listing::Load ? QStringLiteral("本日合计") : QStringLiteral("合计")));
+    ListView1_->addListItems(lines);
 }
 
 } // namespace tilvex

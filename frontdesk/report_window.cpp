@@ -137,13 +137,16 @@ void ReportWindow::listDefaultPeriod()
 
 void ReportWindow::listRows(platform::db::Recordset &rows, Listing)
 {
+    QList<QStringList> lines;
+    lines.reserve(rows.recordCount());
     for (int number = 1; !rows.eof(); rows.moveNext(), ++number)
-        addRowLine(number, rows);
+        lines.append(rowLine(number, rows));
+    ListView1_->addListItems(lines);
 }
 
-void ReportWindow::addRowLine(int number, const platform::db::Recordset &rows)
+QStringList ReportWindow::rowLine(int number, const platform::db::Recordset &rows) const
 {
-    QStringList cells;
+    QStringList cells{QString::number(number)};
     for (const ReportColumn &column : design_.columns) {
         if (column.field.isEmpty())
             continue;
@@ -154,7 +157,7 @@ void ReportWindow::addRowLine(int number, const platform::db::Recordset &rows)
         case CellFormat::Amount: cells.append(amountText(value)); break;
         }
     }
-    ListView1_->addListItem(QString::number(number), cells);
+    return cells;
 }
 
 void ReportWindow::ListDateRange()

@@ -79,7 +79,7 @@ protected:
     virtual void listRows(platform::db::Recordset &rows, Listing listing);
     // A toolbar key of the window's own.
     virtual void otherButton(const QString &key) {}
-    void addRowLine(int number, const platform::db::Recordset &rows);
+    QStringList rowLine(int number, const platform::db::Recordset &rows) const;
     void closeEvent(QCloseEvent *event) override;
 
     LibraryState &state_;

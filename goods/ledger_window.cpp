@@ -175,8 +175,7 @@ void Form9::ShowProductLedger()
         return;
     }
     ListView1_->clearListItems();
-    for (const QStringList &line : ledgerLines(ledger))
-        ListView1_->addListItem(line.first(), line.mid(1));
+    ListView1_->addListItems(ledgerLines(ledger));
     if (!ledger.movements.isEmpty()) {
         Text5_->setText(ledger.movements.last().category);
         Text6_->setText(ledger.movements.last().unit);

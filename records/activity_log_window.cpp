@@ -124,8 +124,7 @@ void ActivityLogWindow::closeEvent(QCloseEvent *event)
 void ActivityLogWindow::showLines(const QList<QStringList> &lines)
 {
     ListView1_->clearListItems();
-    for (const QStringList &line : lines)
-        ListView1_->addListItem(line.first(), line.mid(1));
+    ListView1_->addListItems(lines);
 }
 
 void ActivityLogWindow::ListDateRange()
