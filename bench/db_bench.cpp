@@ -1,7 +1,8 @@
 // Times our database layer against the same work written with raw Qt SQL, on the same
 // connection: 10 000 lookups by key, and 1 000 transactions shaped like a ten-line sale (ten
-// line inserts, ten relative stock updates, one header insert). SQLite always; PostgreSQL too
-// when TILLORA_TEST_PG_HOST (and _PORT, _USER, _PASSWORD) name a server.
+// line inserts, ten relative stock updates, one header insert), and the login's key derivation.
+// SQLite always; PostgreSQL too when TILLORA_TEST_PG_HOST (and _PORT, _USER, _PASSWORD) name a
+// server.
 //   tillora-dbbench [rounds]      (best of `rounds`, default 3)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +12,9 @@
 #include <QVariant>
 #include <cstdio>
 #include <functional>
+#include <openssl/evp.h>
 
+#include "common/password.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -179,11 +182,26 @@ void benchmark(const char *engine, int rounds, Connection &c)
 
 } // namespace
 
+// The login's key derivation: our check of a stored hash against the bare library call.
+void keyDerivation(int rounds)
+{
+    const QString stored = common::password::hash(QStringLiteral("admin"));
+    const double oursMs = bestMs(rounds, [&] { return common::password::verify(QStringLiteral("admin"), stored) ? 1.0 : 0.0; });
+    const double rawMs = bestMs(rounds, [] {
+        unsigned char key[32];
+        PKCS5_PBKDF2_HMAC("admin", 5, reinterpret_cast<const unsigned char *>("0123456789abcdef"), 16, common::password::kIterations,
+                          EVP_sha256(), 32, key);
+        return double(key[0]);
+    });
+    std::printf("%-11s %-28s %10.1f %10.1f %7.2fx\n", "-", "login key derivation", rawMs, oursMs, oursMs / rawMs);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     std::printf("%-11s %-28s %10s %10s %8s\n", "engine", "work", "raw ms", "ours ms", "ratio");
+    keyDerivation(rounds);
     try {
         QTemporaryDir dir;
         {

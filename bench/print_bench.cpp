@@ -1,5 +1,6 @@
 // Times the print engine on a long list: paginating and drawing a 10 000-row grid of eight
-// columns on the recording surface, and drawing one preview page at 100 % on the page image.
+// columns on the recording surface (against drawing the same cells straight onto it), and drawing
+// one preview page at 100 % on the page image.
 // Run by hand: build/tillora-printbench [rows]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,6 +62,27 @@ int main(int argc, char **argv)
         pages = paper.pageCount();
     });
 
+    // Raw: the same cells drawn straight onto the surface, a box and a text each, a page at a
+    // time, with no layout work at all.
+    const int perPage = std::max(1, job.RowsPerPage);
+    const double rawMs = bestOf(5, [&] {
+        platform::printer::RecordingSurface paper;
+        paper.setFont({});
+        for (int r = 0; r < grid.listItemCount(); ++r) {
+            if (r > 0 && r % perPage == 0)
+                paper.newPage();
+            const double y = 1440 + (r % perPage) * 300;
+            double x = 1000;
+            for (int c = 0; c < grid.columnHeaderCount(); ++c) {
+                const double w = grid.columnHeaderWidth(c);
+                paper.drawBox(x, y, x + w, y + 300);
+                paper.drawText(x + 60, y + 40, grid.cellText(r, c));
+                x += w;
+            }
+        }
+        paper.endDocument();
+    });
+
     platform::printer::PageImageSurface page;
     page.resize(job.PageSettings.pageWidth(), job.PageSettings.pageHeight());
     tillora::PreviewPage window;
@@ -69,7 +91,8 @@ int main(int argc, char **argv)
         page.image();  // finish the painting
     });
 
-    std::printf("grid of %d rows × 8 columns, %d pages: paginated and drawn in %.1f ms\n", rows, pages, printMs);
+    std::printf("grid of %d rows × 8 columns, %d pages: paginated and drawn in %.1f ms, raw %.1f ms, %.2fx\n", rows, pages,
+                printMs, rawMs, printMs / rawMs);
     std::printf("preview page 1 at 100 %% (%d rows): drawn in %.2f ms\n", job.RowsPerPage, previewMs);
     return 0;
 }
