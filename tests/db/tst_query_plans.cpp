@@ -12,6 +12,7 @@
 #include "goods/ledger.h"
 #include "goods/stock_in_search.h"
 #include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
 #include "tests/support/db_fixture.h"
 
 using platform::db::Connection;
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void searchesAndListingsUseIndexes();
     void olderDatabaseGetsItsIndexes_data() { testsupport::addEngineRows(); }
     void olderDatabaseGetsItsIndexes();
+    void restoredDatabaseHasItsIndexes_data() { testsupport::addEngineRows(); }
+    void restoredDatabaseHasItsIndexes();
 };
 
 void tst_QueryPlans::searchesAndListingsUseIndexes()
@@ -174,6 +177,31 @@ void tst_QueryPlans::olderDatabaseGetsItsIndexes()
         QVERIFY2(present.contains(name), qPrintable(name));
     common::schema::addMissingIndexes(c);  // nothing left to add
     QCOMPARE(d.indexes(c), present);
+}
+
+void tst_QueryPlans::restoredDatabaseHasItsIndexes()
+{
+    TILLORA_DB_FIXTURE(db);
+    const auto &schema = common::schema::qndata();
+    common::ensureYearTable(db.connection(), kYear);
+    const QString file = db.folder().path() + QStringLiteral("/indexes.bak");
+    platform::db::writeBackup(db.target(), file, schema);
+    const platform::db::Target restored = db.newTarget(QStringLiteral("restored"));
+    platform::db::restoreBackup(restored, file, schema);
+
+    Connection c;
+    c.open(restored);
+    const QStringList present = c.dialect().indexes(c);
+    QStringList tables{kYear};
+    for (const auto &t : schema.tables)
+        tables.append(t.name);
+    int checked = 0;
+    for (const QString &table : tables)
+        for (const auto &index : schema.indexesOf(table)) {
+            QVERIFY2(present.contains(platform::db::Dialect::indexName(table, index)), qPrintable(table));
+            ++checked;
+        }
+    QCOMPARE(checked, 18);
 }
 
 QTEST_GUILESS_MAIN(tst_QueryPlans)
