@@ -62,7 +62,8 @@ tilvex::CheckoutSale tenLines(tilvex::Payment payment, const QString &number)
 }
 
 // What a sale writes, written raw: the number checked, the lines, the stock, the stock-out
-// rows (or the card's balance and spending row), the header.
+// rows, the header, and for a card sale the member read, charged and read back and the
+// spending row.
 void rawSale(Connection &c, bool card, const QString &number, const QString &year)
 {
     QSqlDatabase db = c.database();
@@ -73,11 +74,15 @@ void rawSale(Connection &c, bool card, const QString &number, const QString &yea
             q = bench::rawPrepared(c, sql);
         bench::rawRun(*q, values);
     };
+    if (card)  // the card read before the sale
+        run(QStringLiteral("SELECT 卡号, 姓名, 密码, 余额, 积分 FROM mebrin WHERE RTRIM(卡号) = ?"), {kCard});
     db.transaction();
     run(QStringLiteral("SELECT (SELECT count(*) FROM yyrbb WHERE 单号 = ?) + (SELECT count(*) FROM yyrbbmx WHERE 单号 = ?)"),
         {number, number});
     if (card) {
-        run(QStringLiteral("UPDATE mebrin SET 余额 = 余额 - ?, 积分 = 积分 + ? WHERE 卡号 = ?"), {25.0, 25, kCard});
+        run(QStringLiteral("UPDATE mebrin SET 余额 = 余额 - ?, 积分 = 积分 + ? WHERE RTRIM(卡号) = ? AND 余额 >= ?"),
+            {25.0, 25, kCard, 25.0});
+        run(QStringLiteral("SELECT 余额 FROM mebrin WHERE RTRIM(卡号) = ?"), {kCard});
         run(QStringLiteral("INSERT INTO xfjr (日期, 卡号, 姓名, 单号, 金额, 现金, 卡余额, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("2025-03-09"), kBlock, QStringLiteral("李四"), number, 25.0, 0.0, 1e9, QStringLiteral("收银员")});
     }
@@ -89,8 +94,7 @@ void rawSale(Connection &c, bool card, const QString &number, const QString &yea
              card ? QStringLiteral("会员卡") : QStringLiteral("现金"), card ? kBlock : QString(), 0, QStringLiteral("收银员")});
         run(QStringLiteral("SELECT 品名, 商品类别, 编码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl WHERE 品名 = ?"), {name});
         run(QStringLiteral("UPDATE kc SET 数量 = 数量 + ?, 金额 = (数量 + ?) * ? WHERE 名称 = ?"), {-1.0, -1.0, 2.5, name});
-        if (!card)
-            run(QStringLiteral("INSERT INTO ") + c.dialect().tableName(year)
+        run(QStringLiteral("INSERT INTO ") + c.dialect().tableName(year)
                     + QStringLiteral(" (日期, 单号, 类别, 名称, 单位, 单价, 出库数量, 出库金额, 商品编码, 月份) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {QStringLiteral("2025-03-09"), number, QStringLiteral("饮料"), name, QStringLiteral("瓶"), 2.5, 1.0, 2.5,
                  QStringLiteral("SP%1").arg(i), QStringLiteral("2025年03月")});

@@ -205,6 +205,8 @@ platform::db::Schema build()
         {QStringLiteral("xfjr"), {date, number(QStringLiteral("卡号"))}},
         {QStringLiteral("hyjl"), {date, number(QStringLiteral("卡号"))}},
         {QStringLiteral("lpdhjr"), {date, number(QStringLiteral("卡号"))}},
+        // A card is found by its number without trailing blanks, at every card sale and return.
+        {QStringLiteral("mebrin"), {IndexDef{QStringLiteral("卡号"), IndexDef::Trimmed}}},
     };
     for (const QString &c : productSearchColumns())
         s.indexes[QStringLiteral("spzl")].append(prefix(c));

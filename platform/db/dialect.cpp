@@ -382,7 +382,7 @@ bool Dialect::hasTable(Connection &connection, const QString &table) const
 
 QString Dialect::indexName(const QString &table, const IndexDef &index)
 {
-    static const char *const suffix[] = {"", " prefix", " number"};
+    static const char *const suffix[] = {"", " prefix", " number", " trimmed"};
     return table + QLatin1Char(' ') + index.column + QLatin1String(suffix[index.kind]);
 }
 
@@ -393,6 +393,7 @@ QString Dialect::createIndex(const QString &table, const IndexDef &index) const
     case IndexDef::Plain: key = index.column; break;
     case IndexDef::Prefix: key = foldedKey(index.column); break;
     case IndexDef::NumberText: key = QLatin1Char('(') + numberTextKey(index.column) + QLatin1Char(')'); break;
+    case IndexDef::Trimmed: key = QStringLiteral("(rtrim(") + index.column + QStringLiteral("))"); break;
     }
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoteIdentifier(indexName(table, index)) + QStringLiteral(" ON ")
         + tableName(table) + QStringLiteral(" (") + key + QLatin1Char(')');

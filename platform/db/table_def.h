@@ -47,6 +47,7 @@ struct IndexDef {
         Plain,       // equality, ranges and order of the stored value
         Prefix,      // the case-insensitive prefix LIKE of Dialect::likePrefix
         NumberText,  // the stored text read as a number: ltrim(trim(column), '0')
+        Trimmed,     // compared without trailing blanks: rtrim(column)
     };
     QString column;
     Kind kind = Plain;

@@ -8,6 +8,7 @@
 #include "common/period_listing.h"
 #include "common/schema.h"
 #include "frontdesk/basket.h"
+#include "frontdesk/member_card.h"
 #include "frontdesk/settlement.h"
 #include "goods/ledger.h"
 #include "goods/stock_in_search.h"
@@ -59,7 +60,7 @@ QStringList plan(Connection &c, const Statement &s)
     return lines;
 }
 
-const QString kWatched = QStringLiteral("(spzl|yyrbb|yyrbbmx|xfjr|hyjl|lpdhjr|\"?[0-9]{4}年\"?)");
+const QString kWatched = QStringLiteral("(spzl|yyrbb|yyrbbmx|xfjr|hyjl|lpdhjr|mebrin|\"?[0-9]{4}年\"?)");
 
 void addRows(Connection &c)
 {
@@ -119,6 +120,7 @@ void tst_QueryPlans::searchesAndListingsUseIndexes()
         tillora::findProductsByPrefix(c, typed);
     }
     sell(c);
+    tilvex::findMemberByBlock(c, QStringLiteral("0002024121512345"));
     const common::DateRange month = common::monthRange(kDay);
     const QList<std::pair<QString, QString>> numbered{{QStringLiteral("yyrbb"), QStringLiteral("单号")},
                                                       {QStringLiteral("yyrbbmx"), QStringLiteral("单号")},
@@ -149,7 +151,7 @@ void tst_QueryPlans::searchesAndListingsUseIndexes()
                      qPrintable(s.sql + QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "))));
     }
     // Every watched table was read, so a listing that stopped reading one would be noticed.
-    QCOMPARE(tablesRead.size(), 7);
+    QCOMPARE(tablesRead.size(), 8);
 }
 
 // A database written before the indexes existed gets them when the program opens it; a yearly
@@ -201,7 +203,7 @@ void tst_QueryPlans::restoredDatabaseHasItsIndexes()
             QVERIFY2(present.contains(platform::db::Dialect::indexName(table, index)), qPrintable(table));
             ++checked;
         }
-    QCOMPARE(checked, 18);
+    QCOMPARE(checked, 19);
 }
 
 QTEST_GUILESS_MAIN(tst_QueryPlans)
