@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -21,19 +22,36 @@ QString numberText(double value)
     return text;
 }
 
+namespace {
+
+// The value with 15 significant digits, rounded as Qt's 'e' format rounds them: correctly, a
+// half away from zero. std::to_chars is as correct and far quicker, but rounds a half to even;
+// a value that may lie on a half (its 17 digits end in "50") goes the Qt way.
+std::string scientific15(double value)
+{
+    char buffer[40];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
+    if (buffer[16] == '5' && buffer[17] == '0')  // d.ddddddddddddddd50e±xx
+        return QString::number(value, 'e', 14).toStdString();
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    return std::string(buffer, r.ptr);
+}
+
+} // namespace
+
 QString fixedText(double value, int decimals)
 {
     if (!std::isfinite(value))
         return numberText(value);
     // The 15 significant digits the user sees, as a digit string with the point after intDigits.
     // Worked on in a byte buffer: a list fills thousands of these cells.
-    const QByteArray sci = QString::number(std::fabs(value), 'e', 14).toLatin1();  // d.dddddddddddddde±xx
-    const qsizetype e = sci.indexOf('e');
+    const std::string sci = scientific15(std::fabs(value));  // d.dddddddddddddde±xx
+    const size_t e = sci.find('e');
     std::string digits;
     digits.reserve(size_t(32 + std::max(decimals, 0)));
     digits.push_back(sci[0]);
-    digits.append(sci.constData() + 2, size_t(e - 2));
-    int intDigits = std::atoi(sci.constData() + e + 1) + 1;
+    digits.append(sci, 2, e - 2);
+    int intDigits = std::atoi(sci.c_str() + e + 1) + 1;
     if (intDigits <= 0) {
         digits.insert(0, size_t(1 - intDigits), '0');
         intDigits = 1;

@@ -107,19 +107,21 @@ QString dateText(const QVariant &value)
     const qsizetype n = stored.size();
     if ((n != 10 && n != 19) || stored[4] != u'-' || stored[7] != u'-')
         return stored;
-    const QDate day(digitsAt(stored, 0, 4), digitsAt(stored, 5, 2), digitsAt(stored, 8, 2));
-    if (!day.isValid() || day.year() < 1)
+    const int year = digitsAt(stored, 0, 4);
+    const int month = digitsAt(stored, 5, 2);
+    const int dayOfMonth = digitsAt(stored, 8, 2);
+    if (year < 1 || !QDate::isValid(year, month, dayOfMonth))
         return stored;
+    // shortDate()'s text, from the parts already read.
+    QString text = stored.left(4) + QLatin1Char('-') + QString::number(month) + QLatin1Char('-') + QString::number(dayOfMonth);
     if (n == 10)
-        return shortDate(day);
+        return text;
     if (stored[10] != u' ' || stored[13] != u':' || stored[16] != u':')
         return stored;
     const int hour = digitsAt(stored, 11, 2);
-    const int minute = digitsAt(stored, 14, 2);
-    const int second = digitsAt(stored, 17, 2);
-    if (!QTime::isValid(hour, minute, second))
+    if (!QTime::isValid(hour, digitsAt(stored, 14, 2), digitsAt(stored, 17, 2)))
         return stored;
-    return shortDate(day) + QLatin1Char(' ') + QString::number(hour) + QLatin1Char(':') + stored.mid(14, 5);
+    return text + QLatin1Char(' ') + QString::number(hour) + QLatin1Char(':') + stored.mid(14, 5);
 }
 
 } // namespace common

@@ -146,11 +146,14 @@ void ReportWindow::listRows(platform::db::Recordset &rows, Listing)
 
 QStringList ReportWindow::rowLine(int number, const platform::db::Recordset &rows) const
 {
+    // The rows were selected with fields(): the k-th field is the k-th value, no name to look up.
     QStringList cells{QString::number(number)};
+    cells.reserve(design_.columns.size());
+    int k = 0;
     for (const ReportColumn &column : design_.columns) {
         if (column.field.isEmpty())
             continue;
-        const QVariant value = rows.value(column.field);
+        const QVariant value = rows.value(k++);
         switch (column.format) {
         case CellFormat::Text: cells.append(common::valueText(value)); break;
         case CellFormat::Date: cells.append(common::dateText(value)); break;

@@ -79,6 +79,7 @@ protected:
     virtual void listRows(platform::db::Recordset &rows, Listing listing);
     // A toolbar key of the window's own.
     virtual void otherButton(const QString &key) {}
+    // One line of the list: its number, then the current row of rows selected with fields().
     QStringList rowLine(int number, const platform::db::Recordset &rows) const;
     void closeEvent(QCloseEvent *event) override;
 
