@@ -1,11 +1,11 @@
 #include "common/number_text.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 namespace common {
 
@@ -24,17 +24,20 @@ QString numberText(double value)
 
 namespace {
 
-// The value with 15 significant digits, rounded as Qt's 'e' format rounds them: correctly, a
-// half away from zero. std::to_chars is as correct and far quicker, but rounds a half to even;
-// a value that may lie on a half (its 17 digits end in "50") goes the Qt way.
-std::string scientific15(double value)
+// The value with 15 significant digits ("d.dddddddddddddde±xx" into out, its length), rounded as
+// Qt's 'e' format rounds them: correctly, a half away from zero. std::to_chars is as correct
+// and far quicker, but rounds a half to even; a value that may lie on a half (its 17 digits end
+// in "50") goes the Qt way.
+int scientific15(double value, char (&out)[40])
 {
-    char buffer[40];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
-    if (buffer[16] == '5' && buffer[17] == '0')  // d.ddddddddddddddd50e±xx
-        return QString::number(value, 'e', 14).toStdString();
-    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-    return std::string(buffer, r.ptr);
+    auto r = std::to_chars(out, out + sizeof out, value, std::chars_format::scientific, 16);
+    if (out[16] == '5' && out[17] == '0') {  // d.ddddddddddddddd50e±xx
+        const QByteArray qt = QString::number(value, 'e', 14).toLatin1();
+        std::copy(qt.begin(), qt.end(), out);
+        return int(qt.size());
+    }
+    r = std::to_chars(out, out + sizeof out, value, std::chars_format::scientific, 14);
+    return int(r.ptr - out);
 }
 
 } // namespace
@@ -44,45 +47,58 @@ QString fixedText(double value, int decimals)
     if (!std::isfinite(value))
         return numberText(value);
     // The 15 significant digits the user sees, as a digit string with the point after intDigits.
-    // Worked on in a byte buffer: a list fills thousands of these cells.
-    const std::string sci = scientific15(std::fabs(value));  // d.dddddddddddddde±xx
-    const size_t e = sci.find('e');
-    std::string digits;
-    digits.reserve(size_t(32 + std::max(decimals, 0)));
-    digits.push_back(sci[0]);
-    digits.append(sci, 2, e - 2);
-    int intDigits = std::atoi(sci.c_str() + e + 1) + 1;
+    // Worked on in a buffer on the stack: a list fills thousands of these cells.
+    char sci[40];
+    const int length = scientific15(std::fabs(value), sci);
+    sci[length] = '\0';
+    const int e = int(std::find(sci, sci + length, 'e') - sci);
+    int intDigits = std::atoi(sci + e + 1) + 1;
+    QVarLengthArray<char, 512> digits;
     if (intDigits <= 0) {
-        digits.insert(0, size_t(1 - intDigits), '0');
+        digits.insert(digits.end(), qsizetype(1 - intDigits), '0');
         intDigits = 1;
     }
+    digits.append(sci[0]);
+    digits.append(sci + 2, e - 2);
     const int keep = intDigits + decimals;
-    if (int(digits.size()) <= keep)
-        digits.append(size_t(keep + 1 - int(digits.size())), '0');
+    if (digits.size() <= keep)
+        digits.insert(digits.end(), qsizetype(keep + 1 - digits.size()), '0');
 
-    std::string kept = digits.substr(0, size_t(keep));
-    if (digits[size_t(keep)] >= '5') {
-        // One unit more at the last kept digit, carrying left; may grow by one digit.
+    // digits[0, keep) are kept; one unit more at the last of them when the next is 5 or more,
+    // carrying left, and a leading 1 when the carry runs out of digits.
+    bool leadingOne = false;
+    if (digits[keep] >= '5') {
         int i = keep - 1;
-        for (; i >= 0 && kept[size_t(i)] == '9'; --i)
-            kept[size_t(i)] = '0';
-        if (i >= 0) {
-            ++kept[size_t(i)];
-        } else {
-            kept.insert(kept.begin(), '1');
-            ++intDigits;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0)
+            ++digits[i];
+        else
+            leadingOne = true;
+    }
+    QString result;
+    result.reserve(keep + 3);
+    bool nonZero = leadingOne;
+    if (leadingOne)
+        result.append(QLatin1Char('1'));
+    int first = 0;
+    if (!leadingOne)
+        while (first + 1 < intDigits && digits[first] == '0')
+            ++first;
+    for (int i = first; i < intDigits; ++i) {
+        result.append(QLatin1Char(digits[i]));
+        nonZero = nonZero || digits[i] != '0';
+    }
+    if (decimals > 0) {
+        result.append(QLatin1Char('.'));
+        for (int i = intDigits; i < keep; ++i) {
+            result.append(QLatin1Char(digits[i]));
+            nonZero = nonZero || digits[i] != '0';
         }
     }
-    size_t first = 0;
-    while (first + 1 < size_t(intDigits) && kept[first] == '0')
-        ++first;
-    std::string result = kept.substr(first, size_t(intDigits) - first);
-    if (decimals > 0)
-        result += '.' + kept.substr(size_t(intDigits));
-    const bool isZero = result.find_first_of("123456789") == std::string::npos;
-    if (value < 0 && !isZero)
-        result.insert(result.begin(), '-');
-    return QString::fromLatin1(result.data(), qsizetype(result.size()));
+    if (value < 0 && nonZero)
+        result.prepend(QLatin1Char('-'));
+    return result;
 }
 
 qint64 roundHalfEven(double value)
