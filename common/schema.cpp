@@ -210,7 +210,9 @@ platform::db::Schema build()
     };
     for (const QString &c : productSearchColumns())
         s.indexes[QStringLiteral("spzl")].append(prefix(c));
-    s.yearIndexes = {IndexDef{QStringLiteral("月份")}, IndexDef{QStringLiteral("商品编码")}, IndexDef{QStringLiteral("名称")}};
+    // The ledger's month click lists the products of a month straight from the first one.
+    s.yearIndexes = {IndexDef{QStringLiteral("月份"), IndexDef::Plain, {QStringLiteral("商品编码"), QStringLiteral("名称")}},
+                     IndexDef{QStringLiteral("商品编码")}, IndexDef{QStringLiteral("名称")}};
     return s;
 }
 

@@ -383,14 +383,17 @@ bool Dialect::hasTable(Connection &connection, const QString &table) const
 QString Dialect::indexName(const QString &table, const IndexDef &index)
 {
     static const char *const suffix[] = {"", " prefix", " number", " trimmed"};
-    return table + QLatin1Char(' ') + index.column + QLatin1String(suffix[index.kind]);
+    QString name = table + QLatin1Char(' ') + index.column + QLatin1String(suffix[index.kind]);
+    for (const QString &c : index.following)
+        name += QLatin1Char(' ') + c;
+    return name;
 }
 
 QString Dialect::createIndex(const QString &table, const IndexDef &index) const
 {
     QString key;
     switch (index.kind) {
-    case IndexDef::Plain: key = index.column; break;
+    case IndexDef::Plain: key = (QStringList{index.column} + index.following).join(QStringLiteral(", ")); break;
     case IndexDef::Prefix: key = foldedKey(index.column); break;
     case IndexDef::NumberText: key = QLatin1Char('(') + numberTextKey(index.column) + QLatin1Char(')'); break;
     case IndexDef::Trimmed: key = QStringLiteral("(rtrim(") + index.column + QStringLiteral("))"); break;

@@ -51,6 +51,7 @@ struct IndexDef {
     };
     QString column;
     Kind kind = Plain;
+    QStringList following;  // Plain: more columns after the first, so that the index covers them
 };
 
 struct Schema {
