@@ -4,6 +4,7 @@
 #include "common/number_bounds.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/schema_upgrade.h"
 
 namespace common::schema {
 
@@ -230,6 +231,8 @@ const platform::db::Schema &qndata()
 }
 
 void create(platform::db::Connection &connection) { platform::db::createTables(connection, qndata()); }
+
+void upgrade(platform::db::Connection &connection) { platform::db::upgradeSchema(connection, qndata()); }
 
 void createYearTable(platform::db::Connection &connection, const QString &yearLabel)
 {

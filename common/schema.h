@@ -21,6 +21,8 @@ QStringList productSearchColumns();
 void create(platform::db::Connection &connection);
 // Creates what an older database lacks of the schema's indexes.
 void addMissingIndexes(platform::db::Connection &connection);
+// Brings a database an older build made to the schema's form, in place.
+void upgrade(platform::db::Connection &connection);
 // Creates the movement table of a year ("2014年"); Error(InvalidName) for any other name.
 void createYearTable(platform::db::Connection &connection, const QString &yearLabel);
 

@@ -53,6 +53,7 @@ bool Form2::run()
 
         state_.SharedConnection.open(common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
         leased = true;
+        common::schema::upgrade(state_.SharedConnection.connection());
         try {
             common::schema::addMissingIndexes(state_.SharedConnection.connection());
         } catch (const platform::db::Error &) {

@@ -56,28 +56,49 @@ public:
     // written to the column's places, as an exact decimal column would store it.
     QStringList createTable(const TableDef &table) const override
     {
-        const QString name = tableName(table.name);
         QStringList columns;
-        QStringList decimals;
-        QStringList rounding;
-        for (const ColumnDef &c : table.columns) {
+        for (const ColumnDef &c : table.columns)
             columns.append(columnDefinition(c));
-            if (c.type == ColumnType::Decimal) {
-                decimals.append(c.name);
-                rounding.append(c.name + QStringLiteral(" = round(") + c.name + QStringLiteral(", ")
-                                + QString::number(c.scale) + QLatin1Char(')'));
-            }
+        return QStringList{QStringLiteral("CREATE TABLE ") + tableName(table.name) + QStringLiteral(" (")
+                           + columns.join(QStringLiteral(", ")) + QLatin1Char(')')}
+            + rounding(table).triggers;
+    }
+
+    QMap<QString, StoredTable> storedTables(Connection &connection) const override
+    {
+        Recordset rs = connection.query(QStringLiteral(
+            "SELECT m.name, 'c', p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+            "UNION ALL SELECT tbl_name, 't', name FROM sqlite_master WHERE type = 'trigger'"));
+        QMap<QString, StoredTable> stored;
+        for (; !rs.eof(); rs.moveNext()) {
+            StoredTable &t = stored[rs.value(0).toString()];
+            (rs.value(1).toString() == QLatin1String("c") ? t.columns : t.triggers).append(rs.value(2).toString());
         }
-        QStringList statements{QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                               + QLatin1Char(')')};
-        if (!decimals.isEmpty()) {
-            const QString body = QStringLiteral(" BEGIN UPDATE ") + name + QStringLiteral(" SET ") + rounding.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE rowid = NEW.rowid; END");
-            statements.append(QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(table.name + QStringLiteral(" round insert"))
-                              + QStringLiteral(" AFTER INSERT ON ") + name + body);
-            statements.append(QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(table.name + QStringLiteral(" round update"))
-                              + QStringLiteral(" AFTER UPDATE OF ") + decimals.join(QStringLiteral(", ")) + QStringLiteral(" ON ")
-                              + name + body);
+        return stored;
+    }
+
+    QStringList upgradeTable(const TableDef &table, const StoredTable &stored) const override
+    {
+        const QList<ColumnDef> missing = missingColumns(table, stored);
+        // ALTER TABLE adds no key or unique column: the table is made again around its rows.
+        if (std::any_of(missing.begin(), missing.end(),
+                        [](const ColumnDef &c) { return c.type == ColumnType::Identity || c.primaryKey || c.unique; }))
+            return rebuild(table, stored);
+        const QString name = tableName(table.name);
+        QStringList statements;
+        for (const ColumnDef &c : missing)
+            statements.append(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + columnDefinition(c));
+        const Rounding r = rounding(table);
+        const bool decimalAdded
+            = std::any_of(missing.begin(), missing.end(), [](const ColumnDef &c) { return c.type == ColumnType::Decimal; });
+        const bool triggersThere
+            = std::all_of(r.names.begin(), r.names.end(), [&](const QString &t) { return stored.triggers.contains(t); });
+        if (!r.names.isEmpty() && (decimalAdded || !triggersThere)) {
+            for (const QString &t : r.names)
+                statements.append(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteIdentifier(t));
+            statements.append(r.roundAll);
+            statements += r.triggers;
         }
         return statements;
     }
@@ -184,6 +205,60 @@ protected:
     }
 
 private:
+    struct Rounding {
+        QStringList names;     // of the triggers
+        QStringList triggers;  // their CREATE TRIGGER
+        QString roundAll;      // rounds the values already stored, once
+    };
+
+    Rounding rounding(const TableDef &table) const
+    {
+        const QString name = tableName(table.name);
+        QStringList decimals;
+        QStringList assignments;
+        for (const ColumnDef &c : table.columns) {
+            if (c.type != ColumnType::Decimal)
+                continue;
+            decimals.append(c.name);
+            assignments.append(c.name + QStringLiteral(" = round(") + c.name + QStringLiteral(", ") + QString::number(c.scale)
+                               + QLatin1Char(')'));
+        }
+        Rounding r;
+        if (decimals.isEmpty())
+            return r;
+        const QString update = QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "));
+        const QString body = QStringLiteral(" BEGIN ") + update + QStringLiteral(" WHERE rowid = NEW.rowid; END");
+        r.names = {table.name + QStringLiteral(" round insert"), table.name + QStringLiteral(" round update")};
+        r.triggers = {QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(r.names[0]) + QStringLiteral(" AFTER INSERT ON ") + name + body,
+                      QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(r.names[1]) + QStringLiteral(" AFTER UPDATE OF ")
+                          + decimals.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + name + body};
+        r.roundAll = update;
+        return r;
+    }
+
+    // Renamed aside with its triggers dropped (their names are the new table's), made again
+    // from the schema, its rows copied in the order they were stored (the insert trigger
+    // rounds them; a new identity numbers them), and the old one dropped.
+    QStringList rebuild(const TableDef &table, const StoredTable &stored) const
+    {
+        const QString name = tableName(table.name);
+        const QString aside = quoteIdentifier(table.name + QStringLiteral(" upgrading"));
+        QStringList kept;
+        for (const ColumnDef &c : table.columns)
+            if (stored.columns.contains(c.name, Qt::CaseInsensitive))
+                kept.append(c.name);
+        QStringList statements;
+        for (const QString &t : stored.triggers)
+            statements.append(QStringLiteral("DROP TRIGGER ") + quoteIdentifier(t));
+        statements.append(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" RENAME TO ") + aside);
+        statements += createTable(table);
+        const QString list = kept.join(QStringLiteral(", "));
+        statements.append(QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list
+                          + QStringLiteral(" FROM ") + aside + QStringLiteral(" ORDER BY rowid"));
+        statements.append(QStringLiteral("DROP TABLE ") + aside);
+        return statements;
+    }
+
     static QString canonical(const QString &file)
     {
         const QFileInfo info(file);
@@ -208,6 +283,38 @@ public:
             columns.append(columnDefinition(c));
         return {QStringLiteral("CREATE TABLE ") + tableName(table.name) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                 + QLatin1Char(')')};
+    }
+
+    QMap<QString, StoredTable> storedTables(Connection &connection) const override
+    {
+        Recordset rs = connection.query(QStringLiteral(
+            "SELECT c.table_name, c.column_name, c.data_type IN ('double precision', 'real') FROM information_schema.columns c "
+            "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+            "WHERE c.table_schema = current_schema() AND t.table_type = 'BASE TABLE'"));
+        QMap<QString, StoredTable> stored;
+        for (; !rs.eof(); rs.moveNext()) {
+            StoredTable &t = stored[rs.value(0).toString()];
+            t.columns.append(rs.value(1).toString());
+            if (rs.value(2).toBool())
+                t.binaryColumns.append(rs.value(1).toString());
+        }
+        return stored;
+    }
+
+    // One ALTER TABLE, so the table is rewritten once; an identity added numbers the rows
+    // as they lie in the table.
+    QStringList upgradeTable(const TableDef &table, const StoredTable &stored) const override
+    {
+        QStringList changes;
+        for (const ColumnDef &c : missingColumns(table, stored))
+            changes.append(QStringLiteral("ADD COLUMN ") + columnDefinition(c));
+        for (const ColumnDef &c : table.columns)
+            if (c.type == ColumnType::Decimal && stored.binaryColumns.contains(foldedName(c.name)))
+                changes.append(QStringLiteral("ALTER COLUMN %1 TYPE %2 USING round(%1::numeric, %3)")
+                                   .arg(c.name, columnType(c), QString::number(c.scale)));
+        if (changes.isEmpty())
+            return {};
+        return {QStringLiteral("ALTER TABLE ") + tableName(table.name) + QLatin1Char(' ') + changes.join(QStringLiteral(", "))};
     }
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
@@ -400,6 +507,15 @@ QString Dialect::createIndex(const QString &table, const IndexDef &index) const
     }
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoteIdentifier(indexName(table, index)) + QStringLiteral(" ON ")
         + tableName(table) + QStringLiteral(" (") + key + QLatin1Char(')');
+}
+
+QList<ColumnDef> Dialect::missingColumns(const TableDef &table, const StoredTable &stored)
+{
+    QList<ColumnDef> missing;
+    for (const ColumnDef &c : table.columns)
+        if (c.addedLater && !stored.columns.contains(c.name, Qt::CaseInsensitive))
+            missing.append(c);
+    return missing;
 }
 
 QString Dialect::columnDefinition(const ColumnDef &c) const

@@ -1,6 +1,8 @@
 #pragma once
 // What differs between the engines, and nothing else: column DDL and identities, truncation
 // with identity restart, name quoting, sessions, row locks, the prefix LIKE, identity counters.
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,13 @@ class Connection;
 struct ColumnDef;
 struct IndexDef;
 struct TableDef;
+
+// What the catalogue holds of one table of the database.
+struct StoredTable {
+    QStringList columns;        // as the engine names them
+    QStringList binaryColumns;  // those of a binary floating-point type
+    QStringList triggers;
+};
 
 class Dialect {
 public:
@@ -35,6 +44,12 @@ public:
     bool hasTable(Connection &connection, const QString &table) const;
     // That look-up as a condition, binding the table's name (as tables() lists it) once.
     virtual QString tableExists() const = 0;
+    // Every table of the connection's database by its name, from one catalogue query.
+    virtual QMap<QString, StoredTable> storedTables(Connection &connection) const = 0;
+    // What brings a stored table to `table`'s form, to run in one transaction: the columns it
+    // lacks added (rows take the default; an identity numbers them in stored order) and its
+    // decimal columns made exact, their values rounded once. Empty when it has that form.
+    virtual QStringList upgradeTable(const TableDef &table, const StoredTable &stored) const = 0;
 
     virtual QString beginTransaction() const = 0;
     // A read-only transaction that sees one consistent state of the database.
@@ -76,6 +91,8 @@ protected:
     QString columnDefinition(const ColumnDef &column) const;
     // The key of a Prefix index: what likePrefix compares.
     virtual QString foldedKey(const QString &column) const = 0;
+    // The columns added to the schema later that the stored table lacks.
+    static QList<ColumnDef> missingColumns(const TableDef &table, const StoredTable &stored);
     virtual QString columnType(const ColumnDef &column) const = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/shared_connection.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/older_schema.h"
 
 using platform::db::Connection;
 using platform::db::Engine;
@@ -72,25 +73,6 @@ void fill(Connection &c)
                   {QStringLiteral("2014-03-0%1").arg(i + 1), QString::number(i), QStringLiteral("茶"), 2.5, 10.125, 25.313,
                    QStringLiteral("2014年03月")});
     c.execute(QStringLiteral("DELETE FROM ") + year + QStringLiteral(" WHERE 单号 = ?"), {QStringLiteral("2")});
-}
-
-// The schema as databases were before figures were exact: binary floating point where the
-// decimals are now, and no column that came later.
-platform::db::Schema olderSchema()
-{
-    platform::db::Schema older = schema();
-    for (platform::db::TableDef &t : older.tables) {
-        QList<platform::db::ColumnDef> kept;
-        for (platform::db::ColumnDef c : t.columns) {
-            if (c.addedLater)
-                continue;
-            if (c.type == platform::db::ColumnType::Decimal)
-                c.type = platform::db::ColumnType::Real;
-            kept.append(c);
-        }
-        t.columns = kept;
-    }
-    return older;
 }
 
 // Statements run on a backup file behind the layer's back, as damage or an older program would.
@@ -465,7 +447,7 @@ void tst_Backup::olderBackupRestoresExact()
         older.open(t, Connection::Create::IfMissing);
         older.execute(QStringLiteral("PRAGMA application_id = %1").arg(qint32(platform::db::kBackupApplicationId)));
         older.execute(QStringLiteral("PRAGMA user_version = 1"));  // written before backups carried a checksum
-        platform::db::createTables(older, olderSchema());
+        platform::db::createTables(older, testsupport::olderSchema());
         older.execute(QStringLiteral("INSERT INTO mebrin (卡号, 余额, 积分) VALUES ('1', ?, 3)"), {10 - 9.9});
         older.execute(QStringLiteral("INSERT INTO hyjl (卡号, 金额) VALUES ('1', ?)"), {0.1 + 0.2});
         older.execute(QStringLiteral("INSERT INTO xfjr (卡号, 卡余额) VALUES ('1', ?)"), {(10 - 9.9) - 0.1});

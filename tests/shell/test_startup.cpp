@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/window_show.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/older_schema.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_program_folder.h"
@@ -162,6 +163,24 @@ private Q_SLOTS:
         };
         QCOMPARE(modeOf(data), 0700);
         QCOMPARE(modeOf(QFile::encodeName(dataFile("qndata.db"))), 0600);
+    }
+
+    // A database an older build made is upgraded before the login reads it.
+    void olderDatabaseUpgradedAtLogin()
+    {
+        common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+        writeLocalConfig();
+        {
+            Connection db;
+            db.open(Target::sqlite(dataFile("qndata.db")), Connection::Create::IfMissing);
+            platform::db::createTables(db, testsupport::olderSchema());
+            db.execute(QStringLiteral("INSERT INTO yyrbbmx (单号) VALUES ('1')"));
+        }
+        testsupport::MessageRecorder boxes;
+        QVERIFY(Form2(*state_).run());
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(state_->SharedConnection.query(QStringLiteral("SELECT id FROM yyrbbmx WHERE 单号 = '1'")).value(0).toInt(), 1);
+        QVERIFY(state_->SharedConnection.query(QStringLiteral("SELECT 余额, 积分 FROM gs")).eof());
     }
 
     void failedStartOpensTheSettingsWithEmptyBoxes()
