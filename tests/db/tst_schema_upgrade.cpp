@@ -100,6 +100,9 @@ void tst_SchemaUpgrade::olderDatabaseUpgradedInPlace()
     }
     common::schema::upgrade(c);
     QCOMPARE(snapshot(c), upgraded);
+    const QStringList indexes = c.dialect().indexes(c);
+    for (const auto &index : schema.indexesOf(QStringLiteral("yyrbbmx")))
+        QVERIFY(indexes.contains(platform::db::Dialect::indexName(QStringLiteral("yyrbbmx"), index)));
 
     // The lines keep their content and are numbered in the order they were stored.
     Recordset lines = c.query(QStringLiteral("SELECT id, 单号, 品名, 金额 FROM yyrbbmx ORDER BY id"));
