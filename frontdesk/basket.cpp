@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QTreeWidgetItem>
 
+#include "common/exact_figures.h"
 #include "common/number_bounds.h"
 #include "common/number_text.h"
 #include "common/schema.h"
@@ -127,14 +128,17 @@ int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells)
 bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed)
 {
     QTreeWidgetItem *line = lineAt(basket, row);
-    const std::optional<double> quantity = common::numberWithin(typed, common::kQuantityRange);
-    if (!line || !quantity)
+    const std::optional<double> typedQuantity = common::numberWithin(typed, common::kQuantityRange);
+    if (!line || !typedQuantity)
         return false;
-    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0) * *quantity
+    // The line keeps the three places the sale stores, so the amount, the receipt and the stored
+    // line all count the same quantity ("1e2" is 100, "0.0004" is 0).
+    const double quantity = common::goodsFigure(*typedQuantity);
+    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0) * quantity
         * common::parseNumber(line->text(RateColumn)).value_or(0);
     if (!common::kAmountRange.contains(amount))
         return false;
-    line->setText(QuantityColumn, typed);
+    line->setText(QuantityColumn, numberText(quantity));
     computeAmount(line);
     return true;
 }

@@ -45,10 +45,12 @@ qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString
     }
 }
 
+// Within what the statements' CAST(? AS INTEGER) holds on PostgreSQL (32 bits): a larger number
+// would fail there with a database error instead of the window's message.
 std::optional<qint64> wholeNumber(const QString &text)
 {
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    const qint32 value = text.trimmed().toInt(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 

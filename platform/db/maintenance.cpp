@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtEndian>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/db/connection.h"
@@ -203,6 +204,20 @@ void checkContent(Connection &backup, const QString &file, const Schema &schema)
                                      .toLongLong();
             if (wrong > 0)
                 throw notABackup(file, QStringLiteral("%1.%2 中有 %3 个值的类型不对").arg(t.name, c.name).arg(wrong));
+            if (c.type != ColumnType::Decimal)
+                continue;
+            // A number of the right class may still be more than the exact column holds (an
+            // infinity among them): PostgreSQL would refuse it halfway, SQLite keep it.
+            const qint64 beyond = backup
+                                      .query(QStringLiteral("SELECT count(*) FROM ") + backup.dialect().tableName(t.name)
+                                                 + QStringLiteral(" WHERE typeof(") + c.name
+                                                 + QStringLiteral(") IN ('integer', 'real') AND abs(") + c.name
+                                                 + QStringLiteral(") >= ?"),
+                                             {std::pow(10.0, c.precision - c.scale)})
+                                      .value(0)
+                                      .toLongLong();
+            if (beyond > 0)
+                throw notABackup(file, QStringLiteral("%1.%2 中有 %3 个值超出范围").arg(t.name, c.name).arg(beyond));
         }
     }
 

@@ -257,7 +257,8 @@ void tst_Backup::refusesADamagedBackup_data()
     QTest::addColumn<QString>("damage");
     for (const QString &engine : testsupport::engineNames())
         for (const char *damage : {"truncated", "a page overwritten", "a year table missing", "a view for a year table",
-                                   "a wrong type", "a wrong checksum", "no checksum in a new file"})
+                                   "a wrong type", "an infinite amount", "an amount past its column",
+                                   "a wrong checksum", "no checksum in a new file"})
             QTest::newRow(qPrintable(QString::fromLatin1(damage) + u'/' + engine)) << engine << QString::fromLatin1(damage);
 }
 
@@ -301,6 +302,12 @@ void tst_Backup::refusesADamagedBackup()
         alter(file, kOlderFormat
                         + QStringList{QStringLiteral("DROP TRIGGER IF EXISTS \"kc round update\""),
                                       QStringLiteral("UPDATE kc SET 数量 = 'abc'")});
+    } else if (damage == u"an infinite amount" || damage == u"an amount past its column") {
+        // A number of the right class that the exact column cannot hold.
+        alter(file, kOlderFormat
+                        + QStringList{QStringLiteral("DROP TRIGGER IF EXISTS \"kc round update\""),
+                                      damage == u"an infinite amount" ? QStringLiteral("UPDATE kc SET 金额 = 9e999")
+                                                                      : QStringLiteral("UPDATE kc SET 金额 = -1e15")});
     } else if (damage == u"a wrong checksum") {
         alter(file, {QStringLiteral("UPDATE kc SET 数量 = 2")});  // a plausible value, but not the one written
     } else {

@@ -15,6 +15,7 @@
 #include "common/config_settings.h"
 #include "common/date_labels.h"
 #include "common/movement_tables.h"
+#include "common/number_text.h"
 #include "common/password.h"
 #include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
@@ -909,6 +910,9 @@ private Q_SLOTS:
                 QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << (quantity ? 0.005 : 0.01) << false;
             }
             QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << false;
+            // The line shows, prints and stores the quantity as the sale keeps it.
+            QTest::addRow("quantity with an exponent/%s", e.data()) << engine << true << "1e1" << 10.0 << false;
+            QTest::addRow("quantity past three places/%s", e.data()) << engine << true << "2.0004" << 2.0 << false;
             QTest::addRow("tendered at the bound/%s", e.data()) << engine << false << "9999999999999.99"
                                                                  << 9999999999999.99 << false;
         }
@@ -939,7 +943,7 @@ private Q_SLOTS:
                 QCOMPARE(text(&window, "Label30"), QStringLiteral("7.00"));
                 return;
             }
-            QCOMPARE(basketLine(window, 0).at(4), typed);
+            QCOMPARE(basketLine(window, 0).at(4), common::numberText(stored));
             tendered->setText(text(&window, "Label30"));
         } else {
             tendered->setText(typed);

@@ -418,6 +418,11 @@ private Q_SLOTS:
             QTest::addRow("text/%s", e.data()) << engine << "三" << "5" << false;
             QTest::addRow("fraction/%s", e.data()) << engine << "3" << "2.5" << false;
             QTest::addRow("negative price/%s", e.data()) << engine << "3" << "-5" << false;
+            QTest::addRow("largest stock/%s", e.data()) << engine << "2147483647" << "1" << true;
+            QTest::addRow("stock past 32 bits/%s", e.data()) << engine << "2147483648" << "1" << false;
+            QTest::addRow("price of 20 digits/%s", e.data()) << engine << "1" << "12345678901234567890" << false;
+            QTest::addRow("exponent/%s", e.data()) << engine << "1e16" << "1" << false;
+            QTest::addRow("full-width digits/%s", e.data()) << engine << "１２" << "1" << false;
         }
     }
     void giftNumbersAreWholeAndNotNegative()
