@@ -246,8 +246,10 @@ std::optional<MifareCard> MifareCard::load(const QString &path, QString *error)
 
 bool MifareCard::save(const QString &path, QString *error) const
 {
+    // The file holds every block, the sector keys among them: the owner's alone, whatever the umask.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toText()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(toText()) < 0 || !file.commit())
         return setError(error, file.errorString());
     return true;
 }

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "platform/rf/backend.h"
 #include "platform/rf/mifare_card.h"
@@ -304,6 +305,23 @@ private Q_SLOTS:
         QVERIFY2(loaded, qPrintable(error));
         QCOMPARE(*loaded, card);
         QCOMPARE(loaded->serial(), kSerial);
+    }
+
+    // The card file holds the sector keys: the owner's alone, new or written over a readable one.
+    void cardFileIsTheOwnersAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("card.txt"));
+        const mode_t before = umask(022);
+        const bool saved = MifareCard::factoryNew(kSerial).save(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+        const bool savedAgain = MifareCard::factoryNew(kSerial).save(path);
+        umask(before);
+        QVERIFY(saved && savedAgain);
+        struct stat st {};
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void cardFileOnTheReaderIsWrittenThrough()
