@@ -204,6 +204,19 @@ void checkContent(Connection &backup, const QString &file, const Schema &schema)
                                      .toLongLong();
             if (wrong > 0)
                 throw notABackup(file, QStringLiteral("%1.%2 中有 %3 个值的类型不对").arg(t.name, c.name).arg(wrong));
+            if (c.type == ColumnType::Text) {
+                // A text the layer would never send (a NUL in it) or longer than its column.
+                const qint64 unfit = backup
+                                         .query(QStringLiteral("SELECT count(*) FROM ") + backup.dialect().tableName(t.name)
+                                                    + QStringLiteral(" WHERE instr(CAST(") + c.name
+                                                    + QStringLiteral(" AS BLOB), x'00') > 0 OR (? > 0 AND length(") + c.name
+                                                    + QStringLiteral(") > ?)"),
+                                                {c.length, c.length})
+                                         .value(0)
+                                         .toLongLong();
+                if (unfit > 0)
+                    throw notABackup(file, QStringLiteral("%1.%2 中有 %3 个文字含有空字符或超出长度").arg(t.name, c.name).arg(unfit));
+            }
             if (c.type != ColumnType::Decimal)
                 continue;
             // A number of the right class may still be more than the exact column holds (an

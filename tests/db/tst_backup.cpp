@@ -257,7 +257,8 @@ void tst_Backup::refusesADamagedBackup_data()
     QTest::addColumn<QString>("damage");
     for (const QString &engine : testsupport::engineNames())
         for (const char *damage : {"truncated", "a page overwritten", "a year table missing", "a view for a year table",
-                                   "a wrong type", "an infinite amount", "an amount past its column",
+                                   "a wrong type", "an infinite amount", "an amount past its column", "a text with a NUL",
+                                   "a name past its column",
                                    "a wrong checksum", "no checksum in a new file"})
             QTest::newRow(qPrintable(QString::fromLatin1(damage) + u'/' + engine)) << engine << QString::fromLatin1(damage);
 }
@@ -308,6 +309,12 @@ void tst_Backup::refusesADamagedBackup()
                         + QStringList{QStringLiteral("DROP TRIGGER IF EXISTS \"kc round update\""),
                                       damage == u"an infinite amount" ? QStringLiteral("UPDATE kc SET 金额 = 9e999")
                                                                       : QStringLiteral("UPDATE kc SET 金额 = -1e15")});
+    } else if (damage == u"a text with a NUL") {
+        alter(file, kOlderFormat + QStringList{QStringLiteral("UPDATE spzl SET 品名 = 'a' || char(0) || 'b'")});
+    } else if (damage == u"a name past its column") {
+        alter(file, kOlderFormat
+                        + QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                                      QStringLiteral("UPDATE ") + year + QStringLiteral(" SET 名称 = printf('%.60c', 'x')")});
     } else if (damage == u"a wrong checksum") {
         alter(file, {QStringLiteral("UPDATE kc SET 数量 = 2")});  // a plausible value, but not the one written
     } else {
@@ -352,12 +359,12 @@ void tst_Backup::failedRestoreKeepsTheOldData()
     fill(c);
     const QString file = db.folder().file(QStringLiteral("broken.bak"));
     platform::db::writeBackup(db.target(), file, schema());
-    // Whole and of the right types, but a name longer than the yearly table's column keeps: an
-    // older file that the copy itself fails on.
+    // Whole, of the right types and sizes, but every category twice in a table that lost its
+    // unique keys: an older file that the copy itself fails on.
     alter(file, kOlderFormat
-                    + QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON"),
-                                  QStringLiteral("UPDATE \"2014年\" SET 名称 = '") + QString(60, u'茶')
-                                  + QStringLiteral("' WHERE 单号 = '1'")});
+                    + QStringList{QStringLiteral("CREATE TABLE spfl_copy AS SELECT * FROM spfl"),
+                                  QStringLiteral("INSERT INTO spfl_copy SELECT * FROM spfl"), QStringLiteral("DROP TABLE spfl"),
+                                  QStringLiteral("ALTER TABLE spfl_copy RENAME TO spfl")});
     c.execute(QStringLiteral("DELETE FROM spzl"));
     const QStringList rows = dump(c);
 
