@@ -40,11 +40,15 @@ QTreeWidgetItem *lineAt(platform::ui::ListView &list, int row)
     return row >= 0 && row < list.listItemCount() ? list.topLevelItem(row) : nullptr;
 }
 
+// A line's amount to the three places the sale stores it at: the amount due is the sum of the
+// stored amounts, so a return of the line refunds to the cent what the sale charged for it.
+double lineAmount(double price, double quantity, double rate) { return common::goodsFigure(price * quantity * rate); }
+
 void computeAmount(QTreeWidgetItem *line)
 {
-    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0)
-        * common::parseNumber(line->text(QuantityColumn)).value_or(0)
-        * common::parseNumber(line->text(RateColumn)).value_or(0);
+    const double amount = lineAmount(common::parseNumber(line->text(PriceColumn)).value_or(0),
+                                     common::parseNumber(line->text(QuantityColumn)).value_or(0),
+                                     common::parseNumber(line->text(RateColumn)).value_or(0));
     line->setText(AmountColumn, numberText(amount));
 }
 
@@ -101,12 +105,12 @@ void listSearchHits(platform::ui::ListView &results, const QList<Product> &hits)
 
 QStringList basketCells(const Product &product, AmountText amount)
 {
-    const double lineAmount = product.price * product.rate;
     return {product.name,
             product.unit,
             numberText(product.price),
             QStringLiteral("1"),
-            amount == AmountText::Plain ? numberText(lineAmount) : common::moneyText(lineAmount),
+            amount == AmountText::Plain ? numberText(lineAmount(product.price, 1, product.rate))
+                                        : common::moneyText(product.price * product.rate),
             numberText(product.rate)};
 }
 
@@ -134,8 +138,8 @@ bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typ
     // The line keeps the three places the sale stores, so the amount, the receipt and the stored
     // line all count the same quantity ("1e2" is 100, "0.0004" is 0).
     const double quantity = common::goodsFigure(*typedQuantity);
-    const double amount = common::parseNumber(line->text(PriceColumn)).value_or(0) * quantity
-        * common::parseNumber(line->text(RateColumn)).value_or(0);
+    const double amount = lineAmount(common::parseNumber(line->text(PriceColumn)).value_or(0), quantity,
+                                     common::parseNumber(line->text(RateColumn)).value_or(0));
     if (!common::kAmountRange.contains(amount))
         return false;
     line->setText(QuantityColumn, numberText(quantity));

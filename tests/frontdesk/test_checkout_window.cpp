@@ -710,6 +710,52 @@ private Q_SLOTS:
         QCOMPARE(spent.value(0).toDouble(), leftShown.chopped(1).toDouble());
     }
 
+    // A discounted line is charged what its stored amount comes to, the amount its return gives
+    // back (the sales line list's two decimals): 1.97 × 0.85 = 1.6745 is stored 1.675, so 1.68.
+    void discountedCardSaleChargesWhatItsLineStores_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("due");
+        for (const QString &engine : testsupport::engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::addRow("1.97 at 0.85/%s", e.data()) << engine << 1.97 << 0.85 << QStringLiteral("1.68");
+            QTest::addRow("3.335 at 0.85/%s", e.data()) << engine << 3.335 << 0.85 << QStringLiteral("2.84");
+            QTest::addRow("9.99 at 0.85/%s", e.data()) << engine << 9.99 << 0.85 << QStringLiteral("8.49");
+            QTest::addRow("0.33 at 0.95/%s", e.data()) << engine << 0.33 << 0.95 << QStringLiteral("0.31");
+        }
+    }
+    void discountedCardSaleChargesWhatItsLineStores()
+    {
+        QFETCH(double, price);
+        QFETCH(double, rate);
+        QFETCH(QString, due);
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        setCardIdentifier(c);
+        addCategory(c, QStringLiteral("杂货"), QStringLiteral("009"));
+        addProduct(c, QStringLiteral("杂货"), QStringLiteral("货一"), QStringLiteral("h1"), price, rate, QStringLiteral("h1"));
+        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        counter.enter(window, QStringLiteral("h1"));
+        QCOMPARE(text(&window, "Label30"), due);
+        child<QCheckBox>(&window, "Check3")->click();
+        child<QPushButton>(&window, "Command8")->click();
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+
+        const double charged = due.toDouble();
+        QCOMPARE(common::moneyText(value(c, QStringLiteral("SELECT 金额 FROM yyrbbmx")).toDouble()), due);
+        QCOMPARE(value(c, QStringLiteral("SELECT 应收 FROM yyrbb")).toDouble(), charged);
+        QCOMPARE(value(c, QStringLiteral("SELECT 金额 FROM xfjr")).toDouble(), charged);
+        QCOMPARE(common::moneyText(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble()),
+                 common::moneyText(100 - charged));
+    }
+
     void memberCardWithDefaultPassword_data() { testsupport::addEngineRows(); }
     void memberCardWithDefaultPassword()
     {
