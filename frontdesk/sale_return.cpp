@@ -72,6 +72,17 @@ ReturnOutcome bookReturnOnce(platform::db::Connection &connection, const ReturnB
     // while waiting for the other.
     connection.query(QStringLiteral("SELECT 单号 FROM yyrbb WHERE 单号 = ?") + connection.dialect().forUpdate(),
                      {line.saleNo});
+    // The list shows two decimals; the return takes back what the line stored (0.005 kg at
+    // 1.675, not 0.01 at 1.68), so a sale and its return net to nothing.
+    auto stored = connection.query(QStringLiteral("SELECT 单价, 数量, 金额 FROM yyrbbmx WHERE 单号 = ? AND 品名 = ? AND 标志 = ? "
+                                                  "ORDER BY ")
+                                       + connection.dialect().storageOrder(),
+                                   {line.saleNo, line.name, kNotReturned});
+    if (!stored.eof()) {
+        line.price = common::goodsFigure(stored.value(0).toDouble());
+        line.quantity = common::goodsFigure(stored.value(1).toDouble());
+        line.amount = common::goodsFigure(stored.value(2).toDouble());
+    }
     // The line itself (a sale holds one line per product), and only while it is not returned:
     // a second counter returning it, or another line of its sale, finds nothing left to change.
     const qint64 flagged = connection.execute(

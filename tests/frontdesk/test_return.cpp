@@ -8,6 +8,7 @@
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
 #include "common/date_labels.h"
+#include "common/exact_figures.h"
 #include "common/movement_tables.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/return_receipt.h"
@@ -244,6 +245,45 @@ private Q_SLOTS:
         QVERIFY(!window.ReturnDone());
         QCOMPARE(receipt.endedDocuments(), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
+    }
+
+    // The list shows two decimals; the return line takes back what the sold line stored, so the
+    // two net to nothing.
+    void returnTakesBackWhatTheLineStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("amount");
+        for (const QString &engine : testsupport::engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::addRow("a part of a unit/%s", e.data()) << engine << 3.335 << 0.005 << 1.0 << 0.017;
+            QTest::addRow("a discounted line/%s", e.data()) << engine << 1.97 << 1.0 << 0.85 << 1.675;
+        }
+    }
+    void returnTakesBackWhatTheLineStored()
+    {
+        QFETCH(double, price);
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(double, amount);
+        TILLORA_DB_FIXTURE(db);
+        configure(db);
+        auto &c = db.connection();
+        addSaleLine(c, {kToday, "9001", "散糖", price, quantity, amount, "现金", "", 0, rate, "否"});
+
+        MessageRecorder boxes(platform::ui::Yes);
+        Desk desk;
+        Form7 &window = *desk.window;
+        pick(window, rowOf(window, QStringLiteral("散糖")));
+        window.ReturnSaleLine();
+        QCOMPARE(texts(boxes.calls()), QStringList({kConfirm, kDone}));
+        auto line = c.query(QStringLiteral("SELECT 单价, 数量, 金额 FROM yyrbbmx WHERE 单号 = ?"), {window.ReturnNo()});
+        QCOMPARE(line.row(), QVariantList({price, -quantity, -amount}));
+        auto net = c.query(QStringLiteral("SELECT sum(数量), sum(金额) FROM yyrbbmx"));
+        QCOMPARE(net.row(), QVariantList({0.0, 0.0}));
+        QCOMPARE(c.query(QStringLiteral("SELECT 应收 FROM yyrbb")).value(0).toDouble(), -common::cents(amount));
     }
 
     // A return marks its sale's lines; the day's list keeps the order the lines were sold in
