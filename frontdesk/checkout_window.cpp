@@ -365,7 +365,7 @@ void Form1::DeleteLastLine()
 
 void Form1::ClearBasket()
 {
-    if (ui::messageBox(QStringLiteral("你真的要清空当前购物车？"), ui::YesNo, kCheckoutTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的要清空当前购物车？"), ui::YesNo | ui::DefaultButton2, kCheckoutTitle, this) != ui::Yes)
         return;
     ListView1_->clearListItems();
     ShowBasketTotals(false);

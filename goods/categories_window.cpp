@@ -160,7 +160,7 @@ void Form6::StartDeleteCategory()
         messageBox(QStringLiteral("请先选择要删除的商品分类！"), ui::OKOnly, QStringLiteral("Tillora"), this);
         return;
     }
-    if (messageBox(QStringLiteral("确定要删除选定的商品分类吗？"), ui::YesNo, kGoodsTitle, this) != ui::Yes)
+    if (messageBox(QStringLiteral("确定要删除选定的商品分类吗？"), ui::YesNo | ui::DefaultButton2, kGoodsTitle, this) != ui::Yes)
         return;
     try {
         auto products = state_.SharedConnection.query(

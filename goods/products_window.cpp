@@ -273,7 +273,7 @@ void Form7::StartDeleteProduct()
         messageBox(QStringLiteral("请选择要删除的商品！"), ui::Information, kGoodsTitle, this);
         return;
     }
-    if (messageBox(QStringLiteral("确定要删除选定的商品吗？"), ui::YesNo, kGoodsTitle, this) != ui::Yes)
+    if (messageBox(QStringLiteral("确定要删除选定的商品吗？"), ui::YesNo | ui::DefaultButton2, kGoodsTitle, this) != ui::Yes)
         return;
     delete ListView1_->currentItem();
     setEditing(true, false);

@@ -434,7 +434,7 @@ void Form8::startDelete()
         messageBox(QStringLiteral("请选择要删除的入库单！"), ui::Information, kGoodsTitle, this);
         return;
     }
-    if (messageBox(QStringLiteral("确定要删除选定的入库单吗？"), ui::YesNo, kGoodsTitle, this) != ui::Yes)
+    if (messageBox(QStringLiteral("确定要删除选定的入库单吗？"), ui::YesNo | ui::DefaultButton2, kGoodsTitle, this) != ui::Yes)
         return;
     if (refused(noteChangeAllowed(SelectedNoteFlag, state_.OperatorRights), true))
         return;

@@ -183,7 +183,7 @@ void Form5::startDelete()
         inform(QStringLiteral("请选择要删除的商品！"), this);
         return;
     }
-    if (ui::messageBox(QStringLiteral("你真的确定删除选定的礼品吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的确定删除选定的礼品吗？"), ui::YesNo | ui::DefaultButton2, kTitle, this) != ui::Yes)
         return;
     removeNumberedLine(ListView1_, selectedRow_);
     for (QLineEdit *box : {Text1_, Text2_, Text3_})

@@ -204,7 +204,7 @@ void Form1::startDelete()
 {
     if (selectedRow_ == 0)
         return;
-    if (ui::messageBox(QStringLiteral("你真的确定删除选定的会员吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的确定删除选定的会员吗？"), ui::YesNo | ui::DefaultButton2, kTitle, this) != ui::Yes)
         return;
     // The number as the list shows it: members kept from before card numbers were digits only
     // can still be deleted.
@@ -226,7 +226,7 @@ void Form1::startReportLost()
 {
     if (selectedRow_ == 0)
         return;
-    if (ui::messageBox(QStringLiteral("你真的确定挂失选定的会员吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的确定挂失选定的会员吗？"), ui::YesNo | ui::DefaultButton2, kTitle, this) != ui::Yes)
         return;
     enableButtons(Toolbar1_, {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("挂失")},
                   false);

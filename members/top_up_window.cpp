@@ -71,6 +71,8 @@ Form2::Form2(LibraryState &state) : state_(state), lease_(state.SharedConnection
     readCard();
     // No member, no top-up: nothing can be written for a card that was not read.
     Command1_->setEnabled(memberLoaded_);
+    // Typing starts in the amount, never in the card number that names whom the money goes to.
+    Text7_->setFocus();
 }
 
 Form2::~Form2() = default;

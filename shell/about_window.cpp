@@ -55,6 +55,7 @@ qngy::qngy(QWidget *parent) : QWidget(parent)
     cmdOK_ = new QPushButton(QStringLiteral("返回"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     connect(cmdOK_, &QPushButton::clicked, this, &QWidget::close);
+    platform::ui::setDefaultButtons(this, cmdOK_, cmdOK_);  // its one button: Enter and Esc both close
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle_, 0, Qt::AlignHCenter);

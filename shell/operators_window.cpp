@@ -204,7 +204,7 @@ void Form5::StageOperatorDelete()
         inform(kNoSelection, this);
         return;
     }
-    if (ui::messageBox(QStringLiteral("你真的确定删除选定的用户吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的确定删除选定的用户吗？"), ui::YesNo | ui::DefaultButton2, kTitle, this) != ui::Yes)
         return;
     for (int i = 0; i < TreeView1_->topLevelItemCount(); ++i)
         if (TreeView1_->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == SelectedOperatorId_) {

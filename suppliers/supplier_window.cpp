@@ -226,7 +226,7 @@ void Form1::StartDelete()
 {
     if (!supplierPicked())
         return;
-    if (ui::messageBox(QStringLiteral("你真的确定删除这位供应商吗？"), ui::YesNo, kTitle, this) != ui::Yes)
+    if (ui::messageBox(QStringLiteral("你真的确定删除这位供应商吗？"), ui::YesNo | ui::DefaultButton2, kTitle, this) != ui::Yes)
         return;
     for (int i = TreeView1_->topLevelItemCount() - 1; i >= 0; --i)
         if (TreeView1_->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == selectedSupplierId_)

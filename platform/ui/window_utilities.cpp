@@ -68,7 +68,8 @@ public:
             return false;
         QAbstractButton *button = nullptr;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *focused = qobject_cast<QAbstractButton *>(window_->focusWidget());
+            // A focused push button takes Enter; a check box or option button leaves it to the window.
+            auto *focused = qobject_cast<QPushButton *>(window_->focusWidget());
             button = focused ? focused : default_.data();
         } else if (key->key() == Qt::Key_Escape) {
             button = cancel_;

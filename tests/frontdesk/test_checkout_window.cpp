@@ -526,7 +526,7 @@ private Q_SLOTS:
         boxes.answerNext(platform::ui::No);
         QTest::keyClick(text1, Qt::Key_F3);
         QCOMPARE(boxes.last().text, QStringLiteral("你真的要清空当前购物车？"));
-        QCOMPARE(boxes.last().style, int(platform::ui::YesNo));
+        QCOMPARE(boxes.last().style, int(platform::ui::YesNo | platform::ui::DefaultButton2));
         QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
         QCOMPARE(window.basket()->listItemCount(), 2);
         boxes.answerNext(platform::ui::Yes);

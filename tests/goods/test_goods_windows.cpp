@@ -125,7 +125,7 @@ private Q_SLOTS:
             tree->setCurrentItem(nodeNamed(tree, QStringLiteral("小吃")));
             window.SelectCategoryNode(tree->currentItem());
             window.StartDeleteCategory();
-            QCOMPARE(boxes.last().style, int(platform::ui::YesNo)); // the confirmation, no icon
+            QCOMPARE(boxes.last().style, int(platform::ui::YesNo | platform::ui::DefaultButton2)); // no icon; 否 is the default
             QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
             QCOMPARE(window.mode(), Form6::Mode::Delete);
             window.SelectCategoryNode(nodeNamed(tree, QStringLiteral("饮料")));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         list->setCurrentItem(list->topLevelItem(1));
         window.SelectProductLine(list->topLevelItem(1));
         window.StartDeleteProduct();
-        QCOMPARE(boxes.last().style, int(platform::ui::YesNo)); // the confirmation, no icon
+        QCOMPARE(boxes.last().style, int(platform::ui::YesNo | platform::ui::DefaultButton2)); // no icon; 否 is the default
         QCOMPARE(boxes.last().title, QStringLiteral("QuenloTillora"));
         QCOMPARE(window.mode(), Form7::Mode::Delete);
         window.SelectProductLine(list->topLevelItem(0));

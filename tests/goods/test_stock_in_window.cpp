@@ -394,7 +394,7 @@ private Q_SLOTS:
         boxes.clear();
         window.StockInToolbarClick(QStringLiteral("删除"));
         QCOMPARE(boxes.count(), 2);
-        QCOMPARE(boxes.calls().at(0).style, int(ui::YesNo));
+        QCOMPARE(boxes.calls().at(0).style, int(ui::YesNo | ui::DefaultButton2));
         QCOMPARE(boxes.last().text, QStringLiteral("只有管理员才能删除已经月结的入库单！"));
         QCOMPARE(window.editMode(), Form8::Browsing);
         state.OperatorRights = 1;

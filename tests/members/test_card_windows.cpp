@@ -312,9 +312,10 @@ private Q_SLOTS:
         QVERIFY(topUp && topUp->memberLoaded());
 
         auto *amount = child<QLineEdit>(topUp, "Text7");
-        amount->setFocus();
-        QTest::keyClicks(amount, QStringLiteral("25"));
-        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(QTest::qWaitForWindowActive(topUp));
+        QCOMPARE(topUp->focusWidget(), amount);  // the amount typed at once, not into the card number
+        QTest::keyClicks(topUp->focusWidget(), QStringLiteral("25"));
+        QTest::keyClick(topUp->focusWidget(), Qt::Key_Return);
         QCOMPARE(boxes.last().text, QStringLiteral("充值成功！"));
         QCOMPARE(balanceOf(db.connection(), kCard), 75.0);
         QTest::keyClick(amount, Qt::Key_Escape);

@@ -205,7 +205,7 @@ private Q_SLOTS:
 
         window->ButtonClick(QStringLiteral("删除"));  // answered OK, not Yes
         QCOMPARE(boxes.last().text, QStringLiteral("你真的确定删除选定的会员吗？"));
-        QCOMPARE(boxes.last().style, 4);
+        QCOMPARE(boxes.last().style, 4 + 256);  // 否 is the default: one Enter deletes nothing
         QCOMPARE(window->EditMode(), Form1::Resting);
 
         boxes.answerNext(platform::ui::Yes);
@@ -286,6 +286,7 @@ private Q_SLOTS:
         window->SelectMemberLine(list->topLevelItem(0));
         window->ButtonClick(QStringLiteral("挂失"));
         QCOMPARE(boxes.last().text, QStringLiteral("你真的确定挂失选定的会员吗？"));
+        QCOMPARE(boxes.last().style, 4 + 256);  // 否 is the default: one Enter deletes nothing
         QCOMPARE(window->EditMode(), Form1::ReportingLost);
         QCOMPARE(list->listItemCount(), 1);
         QVERIFY(!buttonEnabled(window, "挂失") && !buttonEnabled(window, "增加") && buttonEnabled(window, "保存"));

@@ -459,7 +459,7 @@ private Q_SLOTS:
         window->SelectGiftLine(list->topLevelItem(0));
         window->ButtonClick(QStringLiteral("删除"));  // answered OK, not Yes
         QCOMPARE(boxes.last().text, QStringLiteral("你真的确定删除选定的礼品吗？"));
-        QCOMPARE(boxes.last().style, 4);
+        QCOMPARE(boxes.last().style, 4 + 256);  // 否 is the default: one Enter deletes nothing
         QCOMPARE(window->EditMode(), Form5::Resting);
         QCOMPARE(list->listItemCount(), 1);
 

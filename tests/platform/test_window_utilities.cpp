@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,6 +123,8 @@ private Q_SLOTS:
         QTest::newRow("Enter with 确定 disabled") << "box" << int(Qt::Key_Return) << false << 0 << 0;
         QTest::newRow("Enter on the focused 取消") << "cancel" << int(Qt::Key_Return) << true << 0 << 1;
         QTest::newRow("Enter in the multi-line box is a new line") << "notes" << int(Qt::Key_Return) << true << 0 << 0;
+        QTest::newRow("Enter on a check box presses 确定, leaves the tick") << "check" << int(Qt::Key_Return) << true << 1 << 0;
+        QTest::newRow("Esc on a check box presses 取消") << "check" << int(Qt::Key_Escape) << true << 0 << 1;
     }
     void enterAndEscPressTheWindowsButtons()
     {
@@ -132,10 +135,11 @@ private Q_SLOTS:
         auto *layout = new QHBoxLayout(&window);
         auto *box = new QLineEdit(&window);
         auto *notes = new QPlainTextEdit(&window);
+        auto *check = new QCheckBox(QStringLiteral("清除"), &window);
         auto *ok = new QPushButton(QStringLiteral("确定"), &window);
         auto *cancel = new QPushButton(QStringLiteral("取消"), &window);
-        for (QWidget *w : {static_cast<QWidget *>(box), static_cast<QWidget *>(notes), static_cast<QWidget *>(ok),
-                           static_cast<QWidget *>(cancel)})
+        for (QWidget *w : {static_cast<QWidget *>(box), static_cast<QWidget *>(notes), static_cast<QWidget *>(check),
+                           static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel)})
             layout->addWidget(w);
         setDefaultButtons(&window, ok, cancel);
         ok->setEnabled(okEnabled);
@@ -143,11 +147,13 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget *target = focus == u"box" ? static_cast<QWidget *>(box)
-                        : focus == u"notes" ? static_cast<QWidget *>(notes) : static_cast<QWidget *>(cancel);
+                        : focus == u"notes" ? static_cast<QWidget *>(notes)
+                        : focus == u"check" ? static_cast<QWidget *>(check) : static_cast<QWidget *>(cancel);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
         QTEST(int(okClicks.count()), "okClicks");
         QTEST(int(cancelClicks.count()), "cancelClicks");
+        QVERIFY(!check->isChecked());
         QVERIFY(ok->isDefault());
     }
 

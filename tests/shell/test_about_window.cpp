@@ -38,6 +38,22 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(), QStringLiteral("返回"));
     }
 
+    void enterAndEscClose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void enterAndEscClose()
+    {
+        QFETCH(int, key);
+        qngy *window = showWindow<qngy>();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key(key));
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Dark blue, dark red, grey, dark blue …, from dark blue again at each opening.
     void titleBlinksInThreeColours()
     {

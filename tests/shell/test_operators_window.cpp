@@ -182,7 +182,7 @@ private Q_SLOTS:
         boxes.answerNext(platform::ui::No);
         window.StageOperatorDelete();
         QCOMPARE(boxes.last().text, QStringLiteral("你真的确定删除选定的用户吗？"));
-        QCOMPARE(boxes.last().style, 4);
+        QCOMPARE(boxes.last().style, 4 + 256);  // 否 is the default: one Enter deletes nothing
         QCOMPARE(boxes.last().title, kTitle);
         QCOMPARE(window.mode(), Form5::Mode::Modify);
         QCOMPARE(ui.names().size(), 4);

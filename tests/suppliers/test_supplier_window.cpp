@@ -247,7 +247,7 @@ private Q_SLOTS:
             boxes.answerNext(platform::ui::No);
             window.ButtonClick(QStringLiteral("删除"));
             QCOMPARE(boxes.last().text, QStringLiteral("你真的确定删除这位供应商吗？"));
-            QCOMPARE(boxes.last().style, int(platform::ui::YesNo));
+            QCOMPARE(boxes.last().style, int(platform::ui::YesNo | platform::ui::DefaultButton2));
             QCOMPARE(window.EditMode(), int(Form1::Resting));
             QCOMPARE(nodes(window).size(), 2);
 
