@@ -15,6 +15,7 @@
 #include "frontdesk/checkout_messages.h"
 #include "frontdesk/library_state.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
@@ -71,12 +72,14 @@ ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *pa
     DTPicker3_ = datePicker("DTPicker3");
     query->addWidget(DTPicker3_);
     Command1_ = namedButton("Command1", QStringLiteral("查询"), this);
+    Command1_->setIcon(ui::captionIcon(Command1_->text()));
     query->addWidget(Command1_);
     query->addSpacing(24);
     query->addWidget(namedLabel("Label17", design_.numberCaption, this));
     Text6_ = namedBox("Text6", this);
     query->addWidget(Text6_);
     Command2_ = namedButton("Command2", QStringLiteral("查询"), this);
+    Command2_->setIcon(ui::captionIcon(Command2_->text()));
     query->addWidget(Command2_);
     query->addStretch();
     layout->addLayout(query);

@@ -13,6 +13,7 @@
 
 #include "common/config_settings.h"
 #include "platform/db/error.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
@@ -44,7 +45,7 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(ui::captionIcon(text), text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }

@@ -8,13 +8,26 @@
 
 #include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
+#include "frontdesk/daily_report_window.h"
 #include "frontdesk/library_state.h"
+#include "frontdesk/member_spending_window.h"
+#include "frontdesk/sales_lines_window.h"
+#include "goods/categories_window.h"
+#include "goods/ledger_window.h"
+#include "goods/products_window.h"
 #include "goods/stock_in_window.h"
+#include "goods/stock_list_window.h"
+#include "members/gift_list_window.h"
 #include "members/library_state.h"
 #include "members/library_windows.h"
 #include "members/member_records_window.h"
+#include "members/points_window.h"
+#include "records/activity_log_window.h"
 #include "shell/main_window.h"
+#include "shell/operators_window.h"
 #include "shell/program_state.h"
+#include "suppliers/library_state.h"
+#include "suppliers/supplier_window.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -63,6 +76,42 @@ private Q_SLOTS:
             QCOMPARE(withoutPicture(window).join(QLatin1Char(',')), QString());
         }
         QVERIFY(buttons > 40);
+        shelltest::closeAllWindows();
+    }
+
+    // The list, report, goods, member, supplier and operator windows alike.
+    void everyOtherWindowHasItsPictures()
+    {
+        testsupport::DbFixture db(platform::db::Engine::SQLite);
+        db.writeConfig();
+        testsupport::MessageRecorder boxes;
+
+        tillora::Module1 program(db.folder().path());
+        tillora::Form5 operators(program);
+        tillora::Form6 categories(program, nullptr);
+        tillora::Form7 products(program, nullptr);
+        tillora::Form9 ledger(program, nullptr);
+        tillora::Form10 stockList(program, nullptr);
+        tillora::Form12 topUpLog(program, nullptr);
+        tillora::Form13 redemptionLog(program, nullptr);
+        tilvex::LibraryState frontDesk;
+        tilvex::Form5 spending(frontDesk);
+        tilvex::Form6 daily(frontDesk);
+        tilvex::Form7 salesLines(frontDesk);
+        mebrin::LibraryState members;
+        QWidget *points = mebrin::showPoints(members);
+        QWidget *gifts = mebrin::showGiftList(members);
+        supvane::LibraryState suppliers;
+        supvane::Form1 supplierWindow(suppliers);
+
+        for (QWidget *window : std::initializer_list<QWidget *>{
+                 &operators, &categories, &products, &ledger, &stockList, &topUpLog, &redemptionLog, &spending, &daily,
+                 &salesLines, points, gifts, &supplierWindow}) {
+            QVERIFY(window);
+            QVERIFY(!window->findChildren<QAbstractButton *>().isEmpty());
+            QCOMPARE(window->objectName() + QLatin1Char(':') + withoutPicture(window).join(QLatin1Char(',')),
+                     window->objectName() + QLatin1Char(':'));
+        }
         shelltest::closeAllWindows();
     }
 };
