@@ -108,6 +108,7 @@ void Form8::buildControls()
         connect(button, &QAction::triggered, this, [this, text] { StockInToolbarClick(text); });
         buttons_[index++] = button;
     }
+    ui::reachToolbarByKeys(this, Toolbar1_);
     layout->addWidget(Toolbar1_);
 
     Picture1_ = new QLabel(this);

@@ -87,6 +87,7 @@ QToolBar *keyedToolbar(QWidget *window, const QStringList &keys, const std::func
         button->setObjectName(key);
         QObject::connect(button, &QAction::triggered, window, [click, key] { click(key); });
     }
+    platform::ui::reachToolbarByKeys(window, toolbar);
     return toolbar;
 }
 

@@ -43,6 +43,7 @@ KeyedToolbar makeKeyedToolbar(QWidget *window, const QStringList &keys,
         action->setData(key);
         QObject::connect(action, &QAction::triggered, bar.Toolbar1, [ButtonClick, key] { ButtonClick(key); });
     }
+    reachToolbarByKeys(window, bar.Toolbar1);
     bar.Picture1 = new QLabel(bar.Toolbar1);
     bar.Picture1->setObjectName(QStringLiteral("Picture1"));
     bar.Picture1->setPixmap(toolbarTexture());

@@ -1,6 +1,7 @@
 #include "platform/ui/window_utilities.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -85,6 +86,56 @@ private:
     QPointer<QAbstractButton> default_, cancel_;
 };
 
+// A focused toolbar button takes Enter as it takes Space.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        static_cast<QAbstractButton *>(watched)->click();
+        return true;
+    }
+};
+
+// On the window's first show, when its own controls are all there. The buttons stay first in
+// the focus chain (Qt cannot move them behind the last control here), so the window's first
+// control other than them is given the focus the window opens with, as before.
+class ToolbarKeysOnFirstShow : public QObject {
+public:
+    ToolbarKeysOnFirstShow(QWidget *window, QToolBar *toolbar) : QObject(window), toolbar_(toolbar) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        QList<QWidget *> buttons;
+        if (toolbar_)
+            for (QAction *action : toolbar_->actions())
+                if (auto *button = qobject_cast<QAbstractButton *>(toolbar_->widgetForAction(action))) {
+                    button->setFocusPolicy(Qt::TabFocus);
+                    button->installEventFilter(new EnterPresses(button));
+                    buttons.append(button);
+                }
+        if (!window->focusWidget() || buttons.contains(window->focusWidget()))
+            for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+                if (!buttons.contains(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
+                    w->setFocus();
+                    break;
+                }
+        window->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QToolBar> toolbar_;
+};
+
 // Moves the window when it is first shown, once its layout has given it its size.
 class CentreOnFirstShow : public QObject {
 public:
@@ -121,6 +172,11 @@ void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstrac
     if (auto *push = qobject_cast<QPushButton *>(defaultButton))
         push->setDefault(true); // the look of a default button
     window->installEventFilter(new DefaultButtons(window, defaultButton, cancelButton));
+}
+
+void reachToolbarByKeys(QWidget *window, QToolBar *toolbar)
+{
+    window->installEventFilter(new ToolbarKeysOnFirstShow(window, toolbar));
 }
 
 void centreOverMainWindow(QWidget *window)

@@ -36,6 +36,11 @@ void maskWithStars(QLineEdit *box);
 // focused button takes Enter itself; a disabled or hidden button ignores the key.
 void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
 
+// The toolbar's buttons can be reached by keyboard: Tab comes to them (the window still opens
+// with the focus on its first other control), and Space or Enter presses the focused one. Set
+// up when window is first shown.
+void reachToolbarByKeys(QWidget *window, QToolBar *toolbar);
+
 // A window opened without a position of its own: centred over the program's main window when
 // it is first shown, or over the screen when no main window is open.
 void centreOverMainWindow(QWidget *window);

@@ -1,8 +1,11 @@
 // The top-up window and the member password dialog, on a real database (both engines) and the
 // simulated card reader.
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 #include "common/card_reader_session.h"
 #include "common/config_settings.h"
@@ -286,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(window, "Text4")->text(), QStringLiteral("50"));
     }
 
-    // Neither window is a dialog, yet Enter presses 确定 and Esc 取消.
+    // Neither window is a dialog, yet Enter presses 确定 and Esc 取消; the top-up without the mouse.
     void enterAndEscInTheCardWindows()
     {
         DbFixture db(QStringLiteral("sqlite"));
@@ -295,7 +298,13 @@ private Q_SLOTS:
         MessageRecorder boxes;
         readerWith(shop.card);
         Form1 *records = showMemberRecords(state);
-        records->ButtonClick(QStringLiteral("充值"));
+        QVERIFY(QTest::qWaitForWindowActive(records));
+        auto *toolbar = child<QToolBar>(records, "Toolbar1");
+        QWidget *topUpButton = toolbar->widgetForAction(toolbar->findChild<QAction *>(QStringLiteral("充值")));
+        for (int i = 0; i < 30 && QApplication::focusWidget() != topUpButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), topUpButton);
+        QTest::keyClick(topUpButton, Qt::Key_Return);
         QPointer<Form3> dialog = state.PasswordDialog;
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));

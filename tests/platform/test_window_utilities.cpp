@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
@@ -155,6 +156,42 @@ private Q_SLOTS:
         QTEST(int(cancelClicks.count()), "cancelClicks");
         QVERIFY(!check->isChecked());
         QVERIFY(ok->isDefault());
+    }
+
+    // Toolbar buttons by keyboard: Tab after the window's boxes, Space or Enter presses one.
+    void toolbarButtonsByKeys()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *toolbar = new QToolBar(&window);
+        QAction *add = toolbar->addAction(QStringLiteral("增加"));
+        QAction *save = toolbar->addAction(QStringLiteral("保存"));
+        layout->addWidget(toolbar);
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        reachToolbarByKeys(&window, toolbar);
+        QSignalSpy added(add, &QAction::triggered), saved(save, &QAction::triggered);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), first);  // typing still starts in the first box
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_Tab);  // round to the toolbar
+        QCOMPARE(QApplication::focusWidget(), toolbar->widgetForAction(add));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(added.count(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toolbar->widgetForAction(save));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(added.count(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        save->setEnabled(false);  // a disabled button is passed over
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), toolbar->widgetForAction(add));
     }
 
     void windowWithoutAPositionOpensOverTheMainWindow()
