@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tilvex {
 
@@ -73,6 +74,7 @@ Form7::Form7(LibraryState &state, QWidget *parent)
     Text8_ = hiddenBox("Text8", this);
     Text9_ = hiddenBox("Text9", this);
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { SelectSaleLine(item); });
+    ui::pickByKeys(ListView1_, [this](QTreeWidgetItem *item) { SelectSaleLine(item); });
 
     ReturnDone_ = false;
     // The first card read of a return opens the reader again.

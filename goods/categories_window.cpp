@@ -81,6 +81,7 @@ Form6::Form6(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     connect(Command4_, &QPushButton::clicked, this, &Form6::SaveCategory);
     connect(Command5_, &QPushButton::clicked, this, &QWidget::close);
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { SelectCategoryNode(item); });
+    platform::ui::pickByKeys(TreeView1_, [this](QTreeWidgetItem *item) { SelectCategoryNode(item); });
 
     // Load step; a failure gives back what it took (the hold).
     ui::setTopmost(this, true);

@@ -221,6 +221,7 @@ void Form8::buildControls()
     connect(Command1_, &QPushButton::clicked, this, &Form8::ListNotesByDate);
     connect(Command2_, &QPushButton::clicked, this, &Form8::FindNoteByNumber);
     connect(ListView2_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { SelectNote(row); });
+    ui::pickByKeys(ListView2_, [this](QTreeWidgetItem *row) { SelectNote(row); });
 
     buttons_[4]->setEnabled(false);
     setEditing(false, false);

@@ -82,6 +82,7 @@ Form5::Form5(LibraryState &state) : state_(state), lease_(state.SharedConnection
     ListView1_ = listIn(frame1);
     layout->addWidget(frame1, 1);
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *line) { SelectGiftLine(line); });
+    ui::pickByKeys(ListView1_, [this](QTreeWidgetItem *line) { SelectGiftLine(line); });
     placeWindow(this, 10560, 7320);
     enableButtons(Toolbar1_, {QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("保存")}, false);
     setBoxesEnabled(false);

@@ -83,6 +83,7 @@ Form1::Form1(LibraryState &state)
     ListView1_ = listIn(listFrame);
     layout->addWidget(listFrame, 1);
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *line) { SelectMemberLine(line); });
+    ui::pickByKeys(ListView1_, [this](QTreeWidgetItem *line) { SelectMemberLine(line); });
 
     placeWindow(this, 15315, 11025);
     enableButtons(Toolbar1_, kKeys, false);

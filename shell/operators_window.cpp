@@ -98,6 +98,7 @@ Form5::Form5(Module1 &state, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { OperatorTreeClick(node); });
+    ui::pickByKeys(TreeView1_, [this](QTreeWidgetItem *node) { OperatorTreeClick(node); });
     connect(Command1_, &QPushButton::clicked, this, &Form5::StartAddOperator);
     connect(Command2_, &QPushButton::clicked, this, &Form5::StartModifyOperator);
     connect(Command3_, &QPushButton::clicked, this, &Form5::StageOperatorDelete);

@@ -103,6 +103,7 @@ Form1::Form1(LibraryState &state) : state_(state), lease_(state.SharedConnection
     layout->addWidget(frame, 1);
 
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { SelectSupplierNode(node); });
+    ui::pickByKeys(TreeView1_, [this](QTreeWidgetItem *node) { SelectSupplierNode(node); });
 
     // Load step.
     const auto settings = common::readServerSettings();

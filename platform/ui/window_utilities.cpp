@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVariant>
 
 namespace platform::ui {
@@ -136,6 +137,38 @@ private:
     QPointer<QToolBar> toolbar_;
 };
 
+// Picks the line the keys made current, once the key is let go.
+class PickByKeys : public QObject {
+public:
+    PickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
+        : QObject(list), list_(list), pick_(std::move(pick))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress) {
+            if (!key->isAutoRepeat())
+                before_ = list_->currentItem();
+            return false;
+        }
+        if (key->isAutoRepeat())
+            return false;
+        QTreeWidgetItem *current = list_->currentItem();
+        if (current && current != before_ && current->isSelected())
+            pick_(current);
+        before_ = current;
+        return false;
+    }
+
+private:
+    QTreeWidget *list_;
+    std::function<void(QTreeWidgetItem *)> pick_;
+    QTreeWidgetItem *before_ = nullptr;  // compared, never followed
+};
+
 // Moves the window when it is first shown, once its layout has given it its size.
 class CentreOnFirstShow : public QObject {
 public:
@@ -177,6 +210,11 @@ void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstrac
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar)
 {
     window->installEventFilter(new ToolbarKeysOnFirstShow(window, toolbar));
+}
+
+void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
+{
+    list->installEventFilter(new PickByKeys(list, std::move(pick)));
 }
 
 void centreOverMainWindow(QWidget *window)

@@ -4,11 +4,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QPixmap>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace platform::ui {
@@ -40,6 +43,11 @@ void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstrac
 // with the focus on its first other control), and Space or Enter presses the focused one. Set
 // up when window is first shown.
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar);
+
+// A line reached by the arrow keys (or Home, End, Page Up/Down) in list is picked as a click on
+// it picks it: pick runs for the new current line when the key is let go. Lines made current by
+// the program are not picked.
+void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick);
 
 // A window opened without a position of its own: centred over the program's main window when
 // it is first shown, or over the screen when no main window is open.

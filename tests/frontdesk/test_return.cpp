@@ -309,6 +309,38 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList({"9001 可乐", "9001 雪碧", "9002 薯片", window.ReturnNo() + QStringLiteral(" 可乐")}));
     }
 
+    // The line the arrow keys reach is the one returned, not the one clicked before.
+    void lineReachedByKeysIsReturned_data() { testsupport::addEngineRows(); }
+    void lineReachedByKeysIsReturned()
+    {
+        TILLORA_DB_FIXTURE(db);
+        configure(db);
+        auto &c = db.connection();
+        addSaleLine(c, {kToday, "9001", "可乐", 3, 1, 3, "现金", "", 0, 1, "否"});
+        addSaleLine(c, {kToday, "9001", "雪碧", 2.5, 2, 5, "现金", "", 0, 1, "否"});
+        addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
+        MessageRecorder boxes(platform::ui::Yes);
+        Desk desk;
+        Form7 &window = *desk.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *lines = list(&window);
+        const int cola = rowOf(window, QStringLiteral("可乐"));
+        QCOMPARE(cola, 0);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualItemRect(lines->topLevelItem(cola)).center());
+        QCOMPARE(window.SelectedLine(), 1);
+        QTest::keyClick(lines, Qt::Key_Down);
+        QCOMPARE(lines->currentItem(), lines->topLevelItem(1));
+        QCOMPARE(window.SelectedLine(), 2);
+        window.ToolbarButtonClick(QStringLiteral("退货"));
+        QVERIFY(window.ReturnDone());
+        QStringList returned;
+        for (int row = 0; row < lines->listItemCount(); ++row)
+            if (lines->cellText(row, 2) == window.ReturnNo())
+                returned << lines->cellText(row, 3);
+        QCOMPARE(returned, QStringList({QStringLiteral("雪碧")}));
+    }
+
     void memberCardReturn_data()
     {
         QTest::addColumn<QString>("engine");
