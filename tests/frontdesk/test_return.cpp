@@ -112,6 +112,14 @@ QStringList drawnTexts(const platform::printer::RecordingSurface &surface)
     return all;
 }
 
+// Today's cash sales 9001 (可乐, 雪碧) and 9002 (薯片), in that order.
+void addTodaysCashLines(platform::db::Connection &c)
+{
+    addSaleLine(c, {kToday, "9001", "可乐", 3, 1, 3, "现金", "", 0, 1, "否"});
+    addSaleLine(c, {kToday, "9001", "雪碧", 2.5, 2, 5, "现金", "", 0, 1, "否"});
+    addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
+}
+
 void pick(Form7 &window, int row) { window.SelectSaleLine(list(&window)->topLevelItem(row)); }
 
 int rowOf(Form7 &window, const QString &name)
@@ -293,10 +301,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         configure(db);
-        auto &c = db.connection();
-        addSaleLine(c, {kToday, "9001", "可乐", 3, 1, 3, "现金", "", 0, 1, "否"});
-        addSaleLine(c, {kToday, "9001", "雪碧", 2.5, 2, 5, "现金", "", 0, 1, "否"});
-        addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
+        addTodaysCashLines(db.connection());
         MessageRecorder boxes(platform::ui::Yes);
         Desk desk;
         Form7 &window = *desk.window;
@@ -315,10 +320,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         configure(db);
-        auto &c = db.connection();
-        addSaleLine(c, {kToday, "9001", "可乐", 3, 1, 3, "现金", "", 0, 1, "否"});
-        addSaleLine(c, {kToday, "9001", "雪碧", 2.5, 2, 5, "现金", "", 0, 1, "否"});
-        addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
+        addTodaysCashLines(db.connection());
         MessageRecorder boxes(platform::ui::Yes);
         Desk desk;
         Form7 &window = *desk.window;
