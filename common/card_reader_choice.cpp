@@ -46,9 +46,11 @@ QString simulatedCardPath()
 void chooseCardReader()
 {
     const QString setting = cardReaderSetting();
-    if (setting.isEmpty() || setting == kSimulatedBackend) {
+    // The kind is a word a person types into config.ini: "PCSC" means pcsc. A reader's own name
+    // after "pcsc:" keeps its case.
+    if (setting.isEmpty() || setting.compare(kSimulatedBackend, Qt::CaseInsensitive) == 0) {
         installBackend(kSimulatedBackend, simulatedReader());
-    } else if (setting == kPcscBackend || setting.startsWith(kPcscPrefix)) {
+    } else if (setting.compare(kPcscBackend, Qt::CaseInsensitive) == 0 || setting.startsWith(kPcscPrefix, Qt::CaseInsensitive)) {
         installBackend(kPcscBackend, std::make_unique<PcscReader>(setting.mid(kPcscPrefix.size()).trimmed()));
     } else {
         qWarning("config.ini [card] reader: no reader called \"%s\"", qPrintable(setting));

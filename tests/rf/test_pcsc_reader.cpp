@@ -71,6 +71,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<bool>("found");
         QTest::newRow("the first present") << u"pcsc"_s << true;
+        QTest::newRow("the kind in capitals") << u"PCSC"_s << true;
+        QTest::newRow("the kind in capitals, by name") << u"PcSc:"_s + VirtualCard::readerName() << true;
         QTest::newRow("by its whole name") << u"pcsc:"_s + VirtualCard::readerName() << true;
         QTest::newRow("by the start of its name") << u"pcsc:Tillora Test"_s << true;
         QTest::newRow("no such reader") << u"pcsc:Nothing Here"_s << false;
