@@ -1,7 +1,8 @@
 // Puts a blank card on the simulated reader or takes it off, for a shop without a reader yet:
 //   tillora-card new [card file]     a factory-new card with a serial number of its own
 //   tillora-card remove [card file]  an empty reader
-// The card file is simulated_card.txt beside the program unless another is given.
+// The card file is the one named by TILLORA_RF_CARD_FILE, else simulated_card.txt beside the
+// program, unless another is given.
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -22,9 +23,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: tillora-card new|remove [card file]\n");
         return 2;
     }
-    const QString path = args.size() == 2
-        ? args[1]
-        : QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kSimulatedCardFileName));
+    // The same file the program's simulated reader uses.
+    const QString named = qEnvironmentVariable("TILLORA_RF_CARD_FILE");
+    const QString path = args.size() == 2 ? args[1]
+        : !named.isEmpty()                ? named
+                                          : QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kSimulatedCardFileName));
     QString error;
     bool written = false;
     if (command == u"new") {

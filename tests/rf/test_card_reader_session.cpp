@@ -361,6 +361,17 @@ private Q_SLOTS:
         QCOMPARE(issue(u"2024121599999"_s), CardOutcome::Issued);
         QVERIFY(MifareCard::load(cardFile)->serial() != 0);
         QCOMPARE(card(u"lay"_s), 2);
+
+        // Without a file named, the tool lays the card where the program's reader looks for it.
+        const QString named = folder->file(u"named_card.txt"_s);
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TILLORA_RF_CARD_FILE"_s, named);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(TILLORA_CARD_TOOL), {u"new"_s});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(MifareCard::load(named).has_value());
     }
 
     void readerOfAnUnknownKindIsNotThere()
