@@ -27,6 +27,19 @@ QString storedOrder(platform::db::Connection &connection, const QString &table)
     return QStringLiteral(" ORDER BY 日期, ") + connection.dialect().storageOrder();
 }
 
+QString inRangeSelect(platform::db::Connection &connection, const QString &table, const QStringList &columns)
+{
+    return selectFrom(table, columns) + QStringLiteral(" WHERE 日期 >= ? AND 日期 < ?") + storedOrder(connection, table);
+}
+
+// The stored text read as a number: blanks around it and leading zeros do not count.
+QString withNumberSelect(platform::db::Connection &connection, const QString &table, const QStringList &columns,
+                         const QString &column)
+{
+    return selectFrom(table, columns) + QStringLiteral(" WHERE ltrim(trim(") + column + QStringLiteral("), '0') = ?")
+        + storedOrder(connection, table);
+}
+
 } // namespace
 
 DateRange daysRange(const QDate &first, const QDate &last)
@@ -43,9 +56,13 @@ DateRange monthRange(const QDate &day)
 platform::db::Recordset rowsInRange(platform::db::Connection &connection, const QString &table,
                                     const QStringList &columns, const DateRange &range)
 {
-    return connection.query(selectFrom(table, columns) + QStringLiteral(" WHERE 日期 >= ? AND 日期 < ?")
-                                + storedOrder(connection, table),
-                            {range.from, range.until});
+    return connection.query(inRangeSelect(connection, table, columns), {range.from, range.until});
+}
+
+void forEachRowInRange(platform::db::Connection &connection, const QString &table, const QStringList &columns,
+                       const DateRange &range, const RowHandler &row)
+{
+    connection.forEachRow(inRangeSelect(connection, table, columns), {range.from, range.until}, row);
 }
 
 std::optional<QString> wholeNumberDigits(const QString &typed)
@@ -67,10 +84,17 @@ std::optional<platform::db::Recordset> rowsWithNumber(platform::db::Connection &
     const auto number = wholeNumberDigits(typed);
     if (!number)
         return std::nullopt;
-    // The stored text read as a number: blanks around it and leading zeros do not count.
-    return connection.query(selectFrom(table, columns) + QStringLiteral(" WHERE ltrim(trim(") + column
-                                + QStringLiteral("), '0') = ?") + storedOrder(connection, table),
-                            {*number});
+    return connection.query(withNumberSelect(connection, table, columns, column), {*number});
+}
+
+bool forEachRowWithNumber(platform::db::Connection &connection, const QString &table, const QStringList &columns,
+                          const QString &column, const QString &typed, const RowHandler &row)
+{
+    const auto number = wholeNumberDigits(typed);
+    if (!number)
+        return false;
+    connection.forEachRow(withNumberSelect(connection, table, columns, column), {*number}, row);
+    return true;
 }
 
 QString valueText(const QVariant &value)

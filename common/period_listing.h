@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "platform/db/recordset.h"
 
 namespace platform::db {
 class Connection;
+class Row;
 }
 
 namespace common {
@@ -29,6 +31,10 @@ DateRange monthRange(const QDate &day);
 // and then in the order they were stored.
 platform::db::Recordset rowsInRange(platform::db::Connection &connection, const QString &table,
                                     const QStringList &columns, const DateRange &range);
+// The same rows handed to `row` one by one as they are read, with no copy of them kept.
+using RowHandler = std::function<void(const platform::db::Row &)>;
+void forEachRowInRange(platform::db::Connection &connection, const QString &table, const QStringList &columns,
+                       const DateRange &range, const RowHandler &row);
 
 // The whole number a lookup box holds, as its digits without leading zeros ("0012" gives "12",
 // "0" gives ""); nothing unless the trimmed text is digits only.
@@ -39,6 +45,10 @@ std::optional<QString> wholeNumberDigits(const QString &typed);
 std::optional<platform::db::Recordset> rowsWithNumber(platform::db::Connection &connection, const QString &table,
                                                       const QStringList &columns, const QString &column,
                                                       const QString &typed);
+// The same rows handed to `row` one by one; false, and nothing read, when the typed text is not
+// a whole number.
+bool forEachRowWithNumber(platform::db::Connection &connection, const QString &table, const QStringList &columns,
+                          const QString &column, const QString &typed, const RowHandler &row);
 
 // Cell texts: a stored value as its text (numbers in their plain decimal text), and a stored
 // date in the short form ("2014-3-5", a time kept after it). NULL shows as an empty cell.

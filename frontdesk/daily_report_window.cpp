@@ -1,13 +1,14 @@
 #include "frontdesk/daily_report_window.h"
 
 #include "common/number_text.h"
-#include "platform/db/recordset.h"
 #include "platform/ui/list_view.h"
 
 namespace tilvex {
 
 namespace {
 
+// Where the amounts begin in a listed line: its number, 日期 and 单号 come first.
+constexpr int kFirstAmount = 3;
 const QString kAmounts[5] = {QStringLiteral("合计"), QStringLiteral("应收"), QStringLiteral("实收"),
                              QStringLiteral("找零"), QStringLiteral("折扣")};
 
@@ -38,39 +39,30 @@ ReportDesign design()
 
 } // namespace
 
-void ReceiptTotals::add(const platform::db::Recordset &rows)
-{
-    for (int i = 0; i < 5; ++i)
-        sums[i] += storedNumber(rows.value(kAmounts[i]));
-}
-
-QStringList ReceiptTotals::cells(const QString &caption) const
-{
-    QStringList cells{caption, QString()};
-    for (double sum : sums)
-        cells.append(common::moneyText(sum));
-    cells.append(QString());
-    return cells;
-}
-
 Form6::Form6(LibraryState &state, QWidget *parent) : ReportWindow(state, design(), parent)
 {
     load();
 }
 
-void Form6::listRows(platform::db::Recordset &rows, Listing listing)
+void Form6::startListing()
 {
-    // Each listing sums its own rows only.
-    ReceiptTotals totals;
-    QList<QStringList> lines;
-    lines.reserve(rows.recordCount() + 1);
-    for (int number = 1; !rows.eof(); rows.moveNext(), ++number) {
-        lines.append(rowLine(number, rows));
-        totals.add(rows);
-    }
-    lines.append(QStringList{QString()}
-                 + totals.cells(listing == Listing::Load ? QStringLiteral("本日合计") : QStringLiteral("合计")));
-    ListView1_->addListItems(lines);
+    for (double &sum : sums_)
+        sum = 0;
+}
+
+void Form6::lineListed(const QVariantList &line)
+{
+    for (int i = 0; i < 5; ++i)
+        sums_[i] += storedNumber(line.value(kFirstAmount + i));
+}
+
+QList<QStringList> Form6::linesAfterRows(Listing listing)
+{
+    QStringList cells{QString(), listing == Listing::Load ? QStringLiteral("本日合计") : QStringLiteral("合计"), QString()};
+    for (double sum : sums_)
+        cells.append(common::moneyText(sum));
+    cells.append(QString());
+    return {cells};
 }
 
 } // namespace tilvex

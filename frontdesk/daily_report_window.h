@@ -12,15 +12,13 @@ public:
     explicit Form6(LibraryState &state, QWidget *parent = nullptr);
 
 protected:
-    void listRows(platform::db::Recordset &rows, Listing listing) override;
-};
+    void startListing() override;
+    void lineListed(const QVariantList &line) override;
+    QList<QStringList> linesAfterRows(Listing listing) override;
 
-// The five sums of a listing (合计, 应收, 实收, 找零, 折扣), added from the stored amounts.
-struct ReceiptTotals {
-    double sums[5] = {};
-    void add(const platform::db::Recordset &rows);
-    // The totals row: the 日期 cell holds caption, the amounts "0.00".
-    QStringList cells(const QString &caption) const;
+private:
+    // Each listing sums its own rows only: 合计, 应收, 实收, 找零, 折扣 from the stored amounts.
+    double sums_[5] = {};
 };
 
 } // namespace tilvex

@@ -43,8 +43,30 @@ double storedNumber(const QVariant &value)
     return value.toDouble();
 }
 
+namespace {
+
+// The cell text of each column: the row number first, then each field in its column's format.
+std::shared_ptr<const QList<ui::CellText>> cellTextsOf(const QList<ReportColumn> &columns)
+{
+    auto texts = std::make_shared<QList<ui::CellText>>();
+    texts->append(common::valueText);
+    for (const ReportColumn &column : columns) {
+        if (column.field.isEmpty())
+            continue;
+        switch (column.format) {
+        case CellFormat::Text: texts->append(common::valueText); break;
+        case CellFormat::Date: texts->append(common::dateText); break;
+        case CellFormat::Amount: texts->append(amountText); break;
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
 ReportWindow::ReportWindow(LibraryState &state, ReportDesign design, QWidget *parent)
-    : QWidget(parent, Qt::Window), state_(state), design_(std::move(design)), lease_(state.SharedConnection)
+    : QWidget(parent, Qt::Window), state_(state), design_(std::move(design)), cellTexts_(cellTextsOf(design_.columns)),
+      lease_(state.SharedConnection)
 {
     setObjectName(design_.name);
     setWindowTitle(design_.caption);
@@ -124,54 +146,46 @@ QStringList ReportWindow::fields() const
     return names;
 }
 
-void ReportWindow::showRows(platform::db::Recordset rows, Listing listing)
+void ReportWindow::showRows(const RowsRead &read, Listing listing)
 {
+    QList<QTreeWidgetItem *> items;
+    try {
+        startListing();
+        read([&](const platform::db::Row &row) {
+            QVariantList line;
+            line.reserve(row.fieldCount() + 1);
+            line.append(qint64(items.size() + 1));
+            for (int k = 0; k < row.fieldCount(); ++k)
+                line.append(row.value(k));
+            lineListed(line);
+            items.append(new ui::ListItem(std::move(line), cellTexts_));
+        });
+    } catch (...) {
+        qDeleteAll(items);
+        throw;
+    }
+    for (QStringList &cells : linesAfterRows(listing))
+        items.append(new ui::ListItem(std::move(cells)));
     ListView1_->clearListItems();
-    listRows(rows, listing);
+    ListView1_->addTopLevelItems(items);
 }
 
 void ReportWindow::listDefaultPeriod()
 {
     const QDate today = QDate::currentDate();
-    showRows(rowsInRange(state_.SharedConnection.connection(), design_.table, fields(),
-                         design_.monthAtLoad ? monthRange(today) : daysRange(today, today)),
-             Listing::Load);
-}
-
-void ReportWindow::listRows(platform::db::Recordset &rows, Listing)
-{
-    QList<QStringList> lines;
-    lines.reserve(rows.recordCount());
-    for (int number = 1; !rows.eof(); rows.moveNext(), ++number)
-        lines.append(rowLine(number, rows));
-    ListView1_->addListItems(lines);
-}
-
-QStringList ReportWindow::rowLine(int number, const platform::db::Recordset &rows) const
-{
-    // The rows were selected with fields(): the k-th field is the k-th value, no name to look up.
-    QStringList cells{QString::number(number)};
-    cells.reserve(design_.columns.size());
-    int k = 0;
-    for (const ReportColumn &column : design_.columns) {
-        if (column.field.isEmpty())
-            continue;
-        const QVariant value = rows.value(k++);
-        switch (column.format) {
-        case CellFormat::Text: cells.append(common::valueText(value)); break;
-        case CellFormat::Date: cells.append(common::dateText(value)); break;
-        case CellFormat::Amount: cells.append(amountText(value)); break;
-        }
-    }
-    return cells;
+    const common::DateRange period = design_.monthAtLoad ? monthRange(today) : daysRange(today, today);
+    showRows([&](const common::RowHandler &row) {
+        common::forEachRowInRange(state_.SharedConnection.connection(), design_.table, fields(), period, row);
+    }, Listing::Load);
 }
 
 void ReportWindow::ListDateRange()
 {
     try {
-        showRows(rowsInRange(state_.SharedConnection.connection(), design_.table, fields(),
-                             daysRange(DTPicker2_->date(), DTPicker3_->date())),
-                 Listing::Query);
+        const common::DateRange range = daysRange(DTPicker2_->date(), DTPicker3_->date());
+        showRows([&](const common::RowHandler &row) {
+            common::forEachRowInRange(state_.SharedConnection.connection(), design_.table, fields(), range, row);
+        }, Listing::Query);
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
     }
@@ -183,9 +197,10 @@ void ReportWindow::ListNumber()
         return;
     try {
         // A text that is no whole number finds nothing.
-        auto rows = common::rowsWithNumber(state_.SharedConnection.connection(), design_.table, fields(),
-                                           design_.numberColumn, Text6_->text());
-        showRows(rows ? std::move(*rows) : platform::db::Recordset(), Listing::Query);
+        showRows([&](const common::RowHandler &row) {
+            common::forEachRowWithNumber(state_.SharedConnection.connection(), design_.table, fields(),
+                                         design_.numberColumn, Text6_->text(), row);
+        }, Listing::Query);
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
     }

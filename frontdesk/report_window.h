@@ -6,18 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "common/period_listing.h"
 #include "platform/db/connection_lease.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-namespace platform::db {
-class Recordset;
-}
 namespace platform::ui {
 class ListView;
 }
@@ -75,12 +75,13 @@ protected:
     void load();
     // Empties the list and lists the default period (this month or today), as the load does.
     void listDefaultPeriod();
-    // Adds one line per row, numbered from 1; a window adds its own rows after them.
-    virtual void listRows(platform::db::Recordset &rows, Listing listing);
+    // A listing has one line per row, numbered from 1; a window may add lines after them. It
+    // sees each line's values as listed: the number, then one value per field in column order.
+    virtual void startListing() {}
+    virtual void lineListed(const QVariantList &line) {}
+    virtual QList<QStringList> linesAfterRows(Listing listing) { return {}; }
     // A toolbar key of the window's own.
     virtual void otherButton(const QString &key) {}
-    // One line of the list: its number, then the current row of rows selected with fields().
-    QStringList rowLine(int number, const platform::db::Recordset &rows) const;
     void closeEvent(QCloseEvent *event) override;
 
     LibraryState &state_;
@@ -88,8 +89,12 @@ protected:
     platform::ui::ListView *ListView1_ = nullptr;
 
 private:
-    void showRows(platform::db::Recordset rows, Listing listing);
+    using RowsRead = std::function<void(const common::RowHandler &row)>;
+    // The list replaced by the rows read; on a failure the list stays as it was.
+    void showRows(const RowsRead &read, Listing listing);
     QStringList fields() const;
+
+    const std::shared_ptr<const QList<platform::ui::CellText>> cellTexts_;
 
     platform::db::ConnectionLease lease_;
     QDateEdit *DTPicker2_ = nullptr;

@@ -244,16 +244,54 @@ void Connection::ensureSession()
     openDriver();
 }
 
+QVariant Row::value(int index) const
+{
+    if (index < 0 || index >= fields_)
+        throw Error(Error::UnknownField, QStringLiteral("记录集中没有第 %1 个字段").arg(index));
+    return normalized(query_.value(index));
+}
+
 Recordset Connection::query(const QString &sql, const QVariantList &params)
 {
     Recordset rows;
-    run(sql, params, &rows);
+    run(sql, params, [&rows](QSqlQuery &q, const std::shared_ptr<Statement> &statement) -> qint64 {
+        QStringList fields;
+        if (statement && statement->fieldsKnown) {
+            fields = statement->fields;
+        } else {
+            const QSqlRecord record = q.record();
+            for (int i = 0; i < record.count(); ++i)
+                fields.append(record.fieldName(i));
+            if (statement) {
+                statement->fields = fields;
+                statement->fieldsKnown = true;
+            }
+        }
+        const int n = int(fields.size());
+        QVariantList values;
+        while (q.next())
+            for (int i = 0; i < n; ++i)
+                values.append(normalized(q.value(i)));
+        rows = Recordset(std::move(fields), std::move(values));
+        return rows.recordCount();
+    });
     return rows;
 }
 
-qint64 Connection::execute(const QString &sql, const QVariantList &params) { return run(sql, params, nullptr); }
+qint64 Connection::forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &row)
+{
+    return run(sql, params, [&row](QSqlQuery &q, const std::shared_ptr<Statement> &) -> qint64 {
+        const Row current(q, q.record().count());
+        qint64 count = 0;
+        for (; q.next(); ++count)
+            row(current);
+        return count;
+    });
+}
 
-qint64 Connection::run(const QString &sql, const QVariantList &params, Recordset *rows)
+qint64 Connection::execute(const QString &sql, const QVariantList &params) { return run(sql, params, {}); }
+
+qint64 Connection::run(const QString &sql, const QVariantList &params, const RowsReader &readRows)
 {
     if (observer_)
         observer_(sql, params);
@@ -301,26 +339,13 @@ qint64 Connection::run(const QString &sql, const QVariantList &params, Recordset
 
         if (ok) {
             qint64 result = 0;
-            if (rows) {
-                QStringList fields;
-                if (statement && statement->fieldsKnown) {
-                    fields = statement->fields;
-                } else {
-                    const QSqlRecord record = q->record();
-                    for (int i = 0; i < record.count(); ++i)
-                        fields.append(record.fieldName(i));
-                    if (statement) {
-                        statement->fields = fields;
-                        statement->fieldsKnown = true;
-                    }
+            if (readRows) {
+                try {
+                    result = readRows(*q, statement);
+                } catch (...) {
+                    q->finish();  // a reader that gave up leaves the statement ready for its next run
+                    throw;
                 }
-                const int n = int(fields.size());
-                QVariantList values;
-                while (q->next())
-                    for (int i = 0; i < n; ++i)
-                        values.append(normalized(q->value(i)));
-                *rows = Recordset(std::move(fields), std::move(values));
-                result = rows->recordCount();
             } else {
                 result = q->numRowsAffected();
             }

@@ -22,9 +22,24 @@
 #include "platform/db/recordset.h"
 #include "platform/db/target.h"
 
+class QSqlQuery;
+
 namespace platform::db {
 
 class Dialect;
+
+// The current row of a forEachRow, its values as a Recordset gives them.
+class Row {
+public:
+    int fieldCount() const { return fields_; }
+    QVariant value(int index) const;  // Error for a field the query did not return
+
+private:
+    friend class Connection;
+    Row(QSqlQuery &query, int fields) : query_(query), fields_(fields) {}
+    QSqlQuery &query_;
+    int fields_;
+};
 
 class Connection {
 public:
@@ -45,6 +60,9 @@ public:
     const Dialect &dialect() const;
 
     Recordset query(const QString &sql, const QVariantList &params = {});  // throws Error
+    // A SELECT read forward only, each row handed to `row` as it arrives and nothing kept: the
+    // long listings. `row` must not use this connection. Rows read; throws Error.
+    qint64 forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &row);
     qint64 execute(const QString &sql, const QVariantList &params = {});   // rows affected; throws Error
     bool inTransaction() const { return depth_ > 0; }
 
@@ -61,7 +79,9 @@ private:
     friend class Transaction;
     struct Statement;
 
-    qint64 run(const QString &sql, const QVariantList &params, Recordset *rows);
+    // readRows reads the rows of a SELECT and returns their count; without it, the rows affected.
+    using RowsReader = std::function<qint64(QSqlQuery &query, const std::shared_ptr<Statement> &statement)>;
+    qint64 run(const QString &sql, const QVariantList &params, const RowsReader &readRows);
     void ensureSession();
     void openDriver();
     void dropStatements();

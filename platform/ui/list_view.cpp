@@ -102,10 +102,27 @@ void ListView::clearColumnHeaders()
     setColumnCount(0);
 }
 
+QString ListItem::cell(int column) const
+{
+    if (!texts_)
+        return cells_[column];
+    constexpr int kKept = 64;  // cells beyond are made again each time they are read
+    if (column >= kKept || column >= texts_->size())
+        return column < texts_->size() ? texts_->at(column)(values_[column]) : values_[column].toString();
+    const quint64 bit = quint64(1) << column;
+    if (!(made_ & bit)) {
+        if (cells_.isEmpty())
+            cells_.resize(std::min<qsizetype>(values_.size(), kKept));
+        cells_[column] = texts_->at(column)(values_[column]);
+        made_ |= bit;
+    }
+    return cells_[column];
+}
+
 QVariant ListItem::data(int column, int role) const
 {
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return column >= 0 && column < cells_.size() ? QVariant(cells_[column]) : QVariant();
+        return column >= 0 && column < cellCount() ? QVariant(cell(column)) : QVariant();
     if (role == Qt::TextAlignmentRole) {
         const QVariant own = QTreeWidgetItem::data(column, role);
         if (own.isValid())
@@ -124,11 +141,20 @@ void ListItem::setData(int column, int role, const QVariant &value)
     }
     if (column < 0)
         return;
+    const QString text = value.toString();
+    if (column < cellCount() && cell(column) == text)
+        return;
+    if (texts_) {
+        // An edited row holds its cells as text from now on.
+        QStringList cells;
+        for (int c = 0; c < cellCount(); ++c)
+            cells.append(cell(c));
+        cells_ = std::move(cells);
+        values_.clear();
+        texts_.reset();
+    }
     if (column >= cells_.size())
         cells_.resize(column + 1);
-    const QString text = value.toString();
-    if (cells_[column] == text)
-        return;
     cells_[column] = text;
     emitDataChanged();
 }

@@ -4,22 +4,38 @@
 // other cells are its sub-items. The print engine prints it as the windows fill it.
 #include <QStringList>
 #include <QTreeWidget>
+#include <memory>
 
 namespace platform::ui {
 
 // Twips per screen pixel at 96 dots per inch.
 constexpr double TwipsPerPixel = 15;
 
+// How a stored value shows as the text of its cell.
+using CellText = QString (*)(const QVariant &value);
+
 // One row of a ListView: its cells held as text, aligned as their column unless a cell is
 // given an alignment of its own. Colours and other roles are kept per cell as on any item.
 class ListItem : public QTreeWidgetItem {
 public:
     explicit ListItem(QStringList cells) : QTreeWidgetItem(UserType), cells_(std::move(cells)) {}
+    // A row held as its values: a cell becomes text by its column's function when it is first
+    // read, so a long list formats only what is shown or printed.
+    ListItem(QVariantList values, std::shared_ptr<const QList<CellText>> texts)
+        : QTreeWidgetItem(UserType), values_(std::move(values)), texts_(std::move(texts))
+    {
+    }
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
 
 private:
-    QStringList cells_;
+    int cellCount() const { return int(texts_ ? values_.size() : cells_.size()); }
+    QString cell(int column) const;
+
+    mutable QStringList cells_;
+    QVariantList values_;  // of a row held as values
+    std::shared_ptr<const QList<CellText>> texts_;
+    mutable quint64 made_ = 0;  // the cells of a row held as values that are text already
 };
 
 class ListView : public QTreeWidget {

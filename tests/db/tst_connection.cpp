@@ -35,6 +35,8 @@ private Q_SLOTS:
     void opensFromTheValuesAsGiven();
     void recordsetIsASnapshot_data() { testsupport::addEngineRows(); }
     void recordsetIsASnapshot();
+    void streamedRowsMatchTheRecordset_data() { testsupport::addEngineRows(); }
+    void streamedRowsMatchTheRecordset();
     void executeReturnsRowsAffected_data() { testsupport::addEngineRows(); }
     void executeReturnsRowsAffected();
     void errorsCarryTheDriversNumberAndText_data() { testsupport::addEngineRows(); }
@@ -115,6 +117,45 @@ void tst_Connection::recordsetIsASnapshot()
     }
     rs.moveFirst();
     QCOMPARE(rs.value(QStringLiteral("usergh")).toLongLong(), 7);
+}
+
+void tst_Connection::streamedRowsMatchTheRecordset()
+{
+    TILLORA_DB_FIXTURE(db);
+    Connection &c = db.connection();
+    for (int gh = 1; gh <= 3; ++gh)
+        c.execute(QStringLiteral("INSERT INTO qnuser (usergh, userName, usermm, userqx) VALUES (?, ?, ?, ?)"),
+                  {gh, QStringLiteral("收银员%1").arg(gh), gh == 2 ? QVariant() : QVariant(QStringLiteral("x")), 1});
+    const QString sql = QStringLiteral("SELECT usergh, userName, usermm FROM qnuser WHERE userqx = ? ORDER BY usergh");
+    qint64 counted = 0;
+    const auto streamed = [&] {
+        QList<QVariantList> rows;
+        counted = c.forEachRow(sql, {1}, [&rows](const platform::db::Row &row) {
+            QVariantList values;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                values.append(row.value(i));
+            rows.append(values);
+        });
+        return rows;
+    };
+
+    Recordset rs = c.query(sql, {1});
+    QList<QVariantList> expected;
+    for (; !rs.eof(); rs.moveNext())
+        expected.append(rs.row());
+    const QList<QVariantList> rows = streamed();
+    QCOMPARE(rows, expected);  // the same values of the same types, NULL invalid
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(counted, 3);
+    QCOMPARE(rows[0][0].typeId(), QMetaType::LongLong);
+    QVERIFY(!rows[1][2].isValid());
+
+    // A reader that gives up midway leaves the statement to run again whole; a field past the
+    // row's is an error.
+    QVERIFY_THROWS_EXCEPTION(Error, c.forEachRow(sql, {1}, [](const platform::db::Row &row) { row.value(3); }));
+    QCOMPARE(streamed(), expected);
+    QVERIFY_THROWS_EXCEPTION(Error, c.forEachRow(QStringLiteral("SELECT nosuch FROM qnuser WHERE userqx = ?"), {1},
+                                                 [](const platform::db::Row &) {}));
 }
 
 void tst_Connection::executeReturnsRowsAffected()

@@ -222,6 +222,35 @@ private Q_SLOTS:
         QCOMPARE(window.pos(), screen.topLeft());
     }
 
+    // A row held as its values shows each cell in its column's text, drawn and printed alike,
+    // and an edited cell changes alone.
+    void rowHeldAsValuesShowsItsColumnsTexts()
+    {
+        const CellText twoDecimals = [](const QVariant &v) { return QString::number(v.toDouble(), 'f', 2); };
+        const CellText quoted = [](const QVariant &v) -> QString { return QLatin1Char('<') + v.toString() + QLatin1Char('>'); };
+        ListView list;
+        list.addColumnHeader(QStringLiteral("名称"), 1500);
+        list.addColumnHeader(QStringLiteral("金额"), 1500, ListView::lvwColumnRight);
+        const auto texts = std::make_shared<const QList<CellText>>(QList<CellText>{quoted, twoDecimals});
+        list.addTopLevelItems(QList<QTreeWidgetItem *>{new ListItem({QStringLiteral("可乐"), 2.5}, texts),
+                                                       new ListItem({QStringLiteral("茶"), 3}, texts)});
+
+        QCOMPARE(list.cellText(0, 0), QStringLiteral("<可乐>"));
+        QCOMPARE(list.cellText(1, 1), QStringLiteral("3.00"));
+        QCOMPARE(list.cellText(1, 1), QStringLiteral("3.00"));  // made once, read again
+        QCOMPARE(list.topLevelItem(0)->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(list.topLevelItem(0)->data(2, Qt::DisplayRole), QVariant());
+
+        QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+        list.topLevelItem(0)->setText(1, QStringLiteral("2.50"));  // the text it already has
+        QCOMPARE(changed.count(), 0);
+        list.topLevelItem(0)->setText(1, QStringLiteral("9.00"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(list.cellText(0, 0), QStringLiteral("<可乐>"));
+        QCOMPARE(list.cellText(0, 1), QStringLiteral("9.00"));
+        QCOMPARE(list.cellText(1, 1), QStringLiteral("3.00"));
+    }
+
     // The last search hit is drawn blue and is the selected row; the highlight must not hide it.
     void ownTextColourShowsOnTheSelectedRow()
     {
