@@ -99,7 +99,8 @@ inline void compare(platform::db::Engine e, const QString &work, int runs, const
     std::fflush(stdout);
 }
 
-// Raw Qt SQL: a prepared statement run with its values, every value of every row read.
+// Raw Qt SQL: a prepared statement run with its values, every value of every row read as the
+// driver gives it (no text made of it: a list makes the texts of what it shows only).
 inline qint64 rawRun(QSqlQuery &q, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
@@ -110,7 +111,7 @@ inline qint64 rawRun(QSqlQuery &q, const QVariantList &params)
     const int columns = q.record().count();
     while (q.next())
         for (int i = 0; i < columns; ++i)
-            n += q.value(i).toString().size();
+            n += q.value(i).typeId();
     return n;
 }
 

@@ -28,7 +28,7 @@ int parsePort(const QString &text)
 
 // Whole numbers come back as int, qlonglong or qulonglong depending on engine and column;
 // callers see one type per kind of value, and NULL as an invalid QVariant.
-QVariant normalized(const QVariant &v)
+QVariant normalized(QVariant v)
 {
     if (v.isNull())
         return {};
