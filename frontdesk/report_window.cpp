@@ -151,13 +151,23 @@ void ReportWindow::showRows(const RowsRead &read, Listing listing)
     QList<QTreeWidgetItem *> items;
     try {
         startListing();
+        QVariantList previous;
         read([&](const platform::db::Row &row) {
             QVariantList line;
             line.reserve(row.fieldCount() + 1);
             line.append(qint64(items.size() + 1));
-            for (int k = 0; k < row.fieldCount(); ++k)
-                line.append(row.value(k));
+            for (int k = 0; k < row.fieldCount(); ++k) {
+                QVariant value = row.value(k);
+                // A text the line above holds too (its day, unit, operator) is kept once: a
+                // long list holds far fewer texts, and frees far fewer when it is cleared.
+                const QVariant &above = previous.value(k + 1);
+                if (value.typeId() == QMetaType::QString && above.typeId() == QMetaType::QString
+                    && *static_cast<const QString *>(value.constData()) == *static_cast<const QString *>(above.constData()))
+                    value = above;
+                line.append(std::move(value));
+            }
             lineListed(line);
+            previous = line;
             items.append(new ui::ListItem(std::move(line), cellTexts_));
         });
     } catch (...) {
