@@ -155,6 +155,8 @@ void ListItem::setData(int column, int role, const QVariant &value)
     }
     if (column >= cells_.size())
         cells_.resize(column + 1);
+    if (cells_[column] == text)
+        return;
     cells_[column] = text;
     emitDataChanged();
 }
