@@ -53,6 +53,16 @@ qint64 insertCategory(Connection &c, const QString &name)
     return c.query(QStringLiteral("SELECT id FROM spfl WHERE flmc = ?"), {name}).value(0).toLongLong();
 }
 
+// A window's session, open on the database: a refused restore must not cut it off.
+struct OpenWindow {
+    explicit OpenWindow(const Target &target)
+    {
+        window.open(target);
+        window.query(QStringLiteral("SELECT count(*) FROM bz"));
+    }
+    platform::db::SharedConnection window;
+};
+
 void fill(Connection &c)
 {
     for (const char *name : {"饮料", "零食", "日用"})
@@ -213,9 +223,7 @@ void tst_Backup::refusesWhatIsNoBackup()
     Connection &c = db.connection();
     fill(c);
     const QStringList rows = dump(c);
-    platform::db::SharedConnection window;
-    window.open(db.target());
-    window.query(QStringLiteral("SELECT count(*) FROM bz"));
+    const OpenWindow other(db.target());
     const QStringList sessions = c.dialect().otherSessions(c);
 
     const QString file = db.folder().file(QStringLiteral("chosen.bak"));
@@ -273,9 +281,7 @@ void tst_Backup::refusesADamagedBackup()
     platform::db::writeBackup(db.target(), file, schema());
     c.execute(QStringLiteral("DELETE FROM spzl"));  // the database differs from the backup
     const QStringList rows = dump(c);
-    platform::db::SharedConnection window;
-    window.open(db.target());
-    window.query(QStringLiteral("SELECT count(*) FROM bz"));
+    const OpenWindow other(db.target());
     const QStringList sessions = c.dialect().otherSessions(c);
 
     const QString year = QStringLiteral("\"2014年\"");

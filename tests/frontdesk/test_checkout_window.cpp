@@ -83,6 +83,13 @@ void addGoods(platform::db::Connection &db)
                QStringLiteral("6903"));
 }
 
+// 李四 with the default password, on this installation's cards: the member of the card sales.
+void addCardMember(platform::db::Connection &db, double balance, int points = 0)
+{
+    setCardIdentifier(db);
+    addMember(db, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), balance, points);
+}
+
 // One counter: config.ini for the fixture's database, the library state, the receipt printers.
 struct Counter {
     explicit Counter(testsupport::DbFixture &db)
@@ -108,6 +115,7 @@ struct Counter {
         type(window, typed);
         QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
     }
+    void presentMemberCard() { reader->presentCard(memberCard(QStringLiteral("20141231123"))); }
 
     LibraryState state;
     Slips slips;
@@ -675,14 +683,13 @@ private Q_SLOTS:
         QFETCH(QStringList, secondBasket);
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        setCardIdentifier(c);
         addCategory(c, QStringLiteral("杂货"), QStringLiteral("009"));
         for (const auto &[code, price] : {std::pair{"p990", 9.9}, {"p010", 0.1}, {"p020", 0.2}, {"p030", 0.3}})
             addProduct(c, QStringLiteral("杂货"), QStringLiteral("货") + QLatin1String(code), QLatin1String(code), price, 1,
                        QLatin1String(code));
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), balance, 0);
+        addCardMember(c, balance);
         Counter counter(db);
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         Form1 &window = counter.open();
         MessageRecorder boxes;
         const auto payByCard = [&](const QStringList &basket) {
@@ -733,12 +740,11 @@ private Q_SLOTS:
         QFETCH(QString, due);
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        setCardIdentifier(c);
         addCategory(c, QStringLiteral("杂货"), QStringLiteral("009"));
         addProduct(c, QStringLiteral("杂货"), QStringLiteral("货一"), QStringLiteral("h1"), price, rate, QStringLiteral("h1"));
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        addCardMember(c, 100);
         Counter counter(db);
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         Form1 &window = counter.open();
         MessageRecorder boxes;
         counter.enter(window, QStringLiteral("h1"));
@@ -762,10 +768,9 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
         addGoods(c);
-        setCardIdentifier(c);
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 12);
+        addCardMember(c, 100, 12);
         Counter counter(db);
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         Form1 &window = counter.open();
         MessageRecorder boxes;
         counter.enter(window, QStringLiteral("kl"));
@@ -914,10 +919,9 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
         auto &c = db.connection();
         addGoods(c);
-        setCardIdentifier(c);
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        addCardMember(c, 100);
         Counter counter(db);
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         Form1 &window = counter.open();
         MessageRecorder boxes;
         counter.enter(window, QStringLiteral("sp"));
@@ -1032,8 +1036,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, block);
         auto &c = db.connection();
         addGoods(c);
-        setCardIdentifier(c);
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        addCardMember(c, 100);
         addMember(c, QStringLiteral(""), QStringLiteral("无卡号"), QStringLiteral("529"), 100, 0);
         Counter counter(db);
         platform::rf::MifareCard card = memberCard(QStringLiteral("20141231123"));
@@ -1059,10 +1062,9 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
         addGoods(c);
-        setCardIdentifier(c);
-        addMember(c, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), 100, 0);
+        addCardMember(c, 100);
         Counter counter(db);
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         Form1 &window = counter.open();
         MessageRecorder boxes;
         counter.enter(window, QStringLiteral("sp"));
@@ -1092,7 +1094,7 @@ private Q_SLOTS:
         child<QCheckBox>(&window, "Check3")->click();
 
         // No card identifier yet: no key, the reader is not touched.
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         window.ReadCard();
         QCOMPARE(boxes.last().text, QStringLiteral("读卡失败！"));
         QCOMPARE(counter.reader->trace().size(), 0);
@@ -1106,7 +1108,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("7.00"));
         QVERIFY(counter.state.ReaderSession.ReaderHandle() >= 0);
         // A card whose member is gone (reported lost).
-        counter.reader->presentCard(memberCard(QStringLiteral("20141231123")));
+        counter.presentMemberCard();
         window.ReadCard();
         QCOMPARE(boxes.last().text, QStringLiteral("没有找到此会员卡的会员资料，此卡可能已经挂失！"));
         QVERIFY(!counter.state.CardAccepted);

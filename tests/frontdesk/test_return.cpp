@@ -120,6 +120,13 @@ void addTodaysCashLines(platform::db::Connection &c)
     addSaleLine(c, {kToday, "9002", "薯片", 4, 1, 4, "现金", "", 0, 1, "否"});
 }
 
+// A configured desk on a day of cash lines, as the return list's order tests want it.
+void configureWithTodaysCashLines(testsupport::DbFixture &db)
+{
+    configure(db);
+    addTodaysCashLines(db.connection());
+}
+
 void pick(Form7 &window, int row) { window.SelectSaleLine(list(&window)->topLevelItem(row)); }
 
 int rowOf(Form7 &window, const QString &name)
@@ -300,8 +307,7 @@ private Q_SLOTS:
     void dayListKeepsItsOrderAfterAReturn()
     {
         TILLORA_DB_FIXTURE(db);
-        configure(db);
-        addTodaysCashLines(db.connection());
+        configureWithTodaysCashLines(db);
         MessageRecorder boxes(platform::ui::Yes);
         Desk desk;
         Form7 &window = *desk.window;
@@ -319,8 +325,7 @@ private Q_SLOTS:
     void lineReachedByKeysIsReturned()
     {
         TILLORA_DB_FIXTURE(db);
-        configure(db);
-        addTodaysCashLines(db.connection());
+        configureWithTodaysCashLines(db);
         MessageRecorder boxes(platform::ui::Yes);
         Desk desk;
         Form7 &window = *desk.window;

@@ -72,6 +72,12 @@ class TestCardWindows : public QObject {
         records->ButtonClick(QStringLiteral("充值"));
         return state.TopUp;
     }
+    // The same with the member's card already on the reader.
+    Form2 *openTopUpWithCard(Library &state, const MifareCard &card)
+    {
+        readerWith(card);
+        return openTopUp(state);
+    }
 
 private Q_SLOTS:
     void topUpAddsToTheStoredBalance_data() { addEngineRows(); }
@@ -150,8 +156,7 @@ private Q_SLOTS:
         Shop shop(db);
         Library state;
         MessageRecorder boxes;
-        readerWith(shop.card);
-        Form2 *window = openTopUp(state);
+        Form2 *window = openTopUpWithCard(state, shop.card);
         QVERIFY(window && window->memberLoaded());
         child<QLineEdit>(window, "Text7")->setText(typed);
         for (int i = 0; i < times; ++i)
@@ -203,8 +208,7 @@ private Q_SLOTS:
         Shop shop(db);
         Library state;
         MessageRecorder boxes;
-        readerWith(shop.card);
-        Form2 *window = openTopUp(state);
+        Form2 *window = openTopUpWithCard(state, shop.card);
         child<QLineEdit>(window, "Text7")->setText(amount);
         window->ConfirmTopUp();
         const bool refused = message != u"充值成功！";
@@ -221,8 +225,7 @@ private Q_SLOTS:
         Shop shop(db);
         Library state;
         MessageRecorder boxes;
-        readerWith(shop.card);
-        Form2 *window = openTopUp(state);
+        Form2 *window = openTopUpWithCard(state, shop.card);
         child<QLineEdit>(window, "Text5")->setText(QStringLiteral("0002024102      "));
         child<QLineEdit>(window, "Text7")->setText(QStringLiteral("5"));
         window->ConfirmTopUp();
@@ -278,8 +281,7 @@ private Q_SLOTS:
         Shop shop(db);
         Library state;
         MessageRecorder boxes;
-        readerWith(shop.card);
-        Form2 *window = openTopUp(state);
+        Form2 *window = openTopUpWithCard(state, shop.card);
         db.connection().execute(QStringLiteral("DROP TABLE hyjl"));
         child<QLineEdit>(window, "Text7")->setText(QStringLiteral("100"));
         window->ConfirmTopUp();

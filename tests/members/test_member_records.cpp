@@ -31,6 +31,14 @@ bool buttonEnabled(QWidget *window, const char *key) { return child<QAction>(win
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
+// 会员管理 with its first member line picked, as a change or delete starts.
+Form1 *showRecordsOnFirstMember(Library &state)
+{
+    Form1 *window = showMemberRecords(state);
+    window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+    return window;
+}
+
 } // namespace
 
 class TestMemberRecords : public QObject {
@@ -234,8 +242,7 @@ private Q_SLOTS:
         Library state;
         MessageRecorder boxes(platform::ui::Yes);
         const auto prepareDelete = [&] {
-            Form1 *window = showMemberRecords(state);
-            window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+            Form1 *window = showRecordsOnFirstMember(state);
             window->ButtonClick(QStringLiteral("删除"));
             return window;
         };
@@ -326,8 +333,7 @@ private Q_SLOTS:
         addMember(db.connection(), QStringLiteral("2024101"));
         Library state;
         MessageRecorder boxes(platform::ui::Yes);
-        Form1 *window = showMemberRecords(state);
-        window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+        Form1 *window = showRecordsOnFirstMember(state);
         if (mode == u"add") {
             window->ButtonClick(QStringLiteral("增加"));
             db.connection().execute(QStringLiteral("DROP TABLE gs"));
@@ -414,8 +420,7 @@ private Q_SLOTS:
         addMember(db.connection(), QStringLiteral("2024101"));
         Library state;
         MessageRecorder boxes(platform::ui::Yes);
-        Form1 *window = showMemberRecords(state);
-        window->SelectMemberLine(child<ListView>(window, "ListView1")->topLevelItem(0));
+        Form1 *window = showRecordsOnFirstMember(state);
         window->ButtonClick(command);
         db.connection().execute(QStringLiteral("DELETE FROM mebrin"));
         window->ButtonClick(QStringLiteral("保存"));

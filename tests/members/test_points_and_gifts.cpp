@@ -49,6 +49,13 @@ void openShop(DbFixture &db, int points)
     readerWith(memberCard(kCard));
 }
 
+// The same shop with one gift: two 茶杯 at 30 points.
+void openShopWithCup(DbFixture &db, int points)
+{
+    openShop(db, points);
+    addGift(db.connection(), QStringLiteral("茶杯"), 2, 30);
+}
+
 // The points window with the member read and the first gift line selected.
 Form4 *pointsWindowReady(Library &state)
 {
@@ -79,8 +86,7 @@ private Q_SLOTS:
     void exchangeTakesPointsAndStock()
     {
         TILLORA_DB_FIXTURE(db);
-        openShop(db, 100);
-        addGift(db.connection(), QStringLiteral("茶杯"), 2, 30);
+        openShopWithCup(db, 100);
         Library state;
         MessageRecorder boxes;
         Form4 *window = showPoints(state);
@@ -234,8 +240,7 @@ private Q_SLOTS:
     void exchangeCountsEditedPoints()
     {
         TILLORA_DB_FIXTURE(db);
-        openShop(db, 10);
-        addGift(db.connection(), QStringLiteral("茶杯"), 2, 30);
+        openShopWithCup(db, 10);
         Library state;
         MessageRecorder boxes;
         Form4 *window = pointsWindowReady(state);
@@ -269,8 +274,7 @@ private Q_SLOTS:
     void giftListComesAndGoesWhileThePointsWindowWaits()
     {
         TILLORA_DB_FIXTURE(db);
-        openShop(db, 100);
-        addGift(db.connection(), QStringLiteral("茶杯"), 2, 30);
+        openShopWithCup(db, 100);
         Library state;
         MessageRecorder boxes;
         Form4 *window = pointsWindowReady(state);
