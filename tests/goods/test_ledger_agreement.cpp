@@ -10,6 +10,7 @@
 #include "platform/db/dialect.h"
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/stock_in_notes.h"
 
 using platform::db::Connection;
 
@@ -22,19 +23,7 @@ const QString kApril = QStringLiteral("2014年04月");
 tillora::StockInNote note(const QString &number, const QString &product, const QString &code, double quantity,
                           const QDate &date)
 {
-    tillora::StockInNote n;
-    n.supplier = QStringLiteral("华联");
-    n.date = date;
-    n.number = number;
-    n.productName = product;
-    n.category = QStringLiteral("饮料");
-    n.unit = QStringLiteral("瓶");
-    n.unitPrice = 2;
-    n.quantity = quantity;
-    n.amount = 2 * quantity;
-    n.handler = QStringLiteral("张三");
-    n.productCode = code;
-    return n;
+    return testsupport::bottledNote(number, product, 2, quantity, date, code);
 }
 
 tilvex::CheckoutSale sale(tilvex::Payment payment, const QString &product, double quantity)

@@ -10,6 +10,7 @@
 #include "goods/stock_in_note.h"
 #include "platform/db/dialect.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/stock_in_notes.h"
 
 using namespace tillora;
 using platform::db::Connection;
@@ -21,21 +22,7 @@ const QString k2014 = QStringLiteral("2014年");
 StockInNote note(const QString &number, const QString &product, double price, double quantity,
                  QDate date = QDate(2014, 3, 5))
 {
-    StockInNote n;
-    n.supplier = QStringLiteral("华联");
-    n.date = date;
-    n.number = number;
-    n.productName = product;
-    n.category = QStringLiteral("饮料");
-    n.packSize = QStringLiteral("500ml");
-    n.brand = QStringLiteral("无");
-    n.unit = QStringLiteral("瓶");
-    n.unitPrice = price;
-    n.quantity = quantity;
-    n.amount = price * quantity;
-    n.handler = QStringLiteral("张三");
-    n.productCode = QStringLiteral("001");
-    return n;
+    return testsupport::bottledNote(number, product, price, quantity, date);
 }
 
 qint64 count(Connection &db, const QString &sql, const QVariantList &params = {})

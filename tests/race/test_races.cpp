@@ -27,6 +27,7 @@
 #include "shell/database_maintenance.h"
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/stock_in_notes.h"
 
 using namespace checkouttest;
 using platform::db::Connection;
@@ -186,18 +187,7 @@ void expectUniqueReceiptNumbers(Connection &c)
 
 tillora::StockInNote stockInNote(const QString &product, double quantity)
 {
-    tillora::StockInNote n;
-    n.supplier = QStringLiteral("供应商");
-    n.date = kDay;
-    n.number = QStringLiteral("RK001");
-    n.productName = product;
-    n.category = QStringLiteral("饮料");
-    n.unit = QStringLiteral("瓶");
-    n.unitPrice = 2;
-    n.quantity = quantity;
-    n.amount = 2 * quantity;
-    n.handler = QStringLiteral("王五");
-    return n;
+    return testsupport::bottledNote(QStringLiteral("RK001"), product, 2, quantity, kDay, {});
 }
 
 tilvex::SaleLine saleLineOf(Connection &c, const QString &saleNo, const QString &name)
