@@ -54,11 +54,14 @@ void takeOffStock(Connection &db, const StoredNote &stored)
 
 } // namespace
 
-double noteNumber(const QString &text, common::NumberRange range)
+double noteNumber(const QString &text, const common::Figure &figure)
 {
-    if (const auto number = common::numberWithin(text, range))
-        return *number;
-    throw Error(kTypeMismatch, QStringLiteral("类型不匹配"));
+    const common::TypedFigure typed = common::readFigure(text, figure);
+    if (typed)
+        return typed.value;
+    throw Error(kTypeMismatch, typed.fault == common::FigureFault::NotNumber
+                                   ? QStringLiteral("类型不匹配")
+                                   : common::figureRefusal(figure, text, typed.fault));
 }
 
 bool isComplete(const StockInNote &note)

@@ -31,9 +31,9 @@ struct StockInNote {
     QString productCode;    // the code of the product last picked from the search list
 };
 
-// The number a note field holds; Error 13 (类型不匹配) for an empty text, one that is no number
-// or a number outside the field's range.
-double noteNumber(const QString &text, common::NumberRange range = common::kAnyNumber);
+// The figure a note field holds; Error 13 for a text the field's figure refuses: 类型不匹配 for
+// an empty text or one that is no number, otherwise what the figure tells of it.
+double noteNumber(const QString &text, const common::Figure &figure = common::kAnyFigure);
 
 // Supplier, product, category and handler given, and a quantity other than 0 (a negative one
 // passes: it lowers the stock).

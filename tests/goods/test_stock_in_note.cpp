@@ -1,5 +1,6 @@
 // Stock-in saves, the yearly movement tables and the stock table on a real database, on both
 // engines.
+#include <QHash>
 #include <QTest>
 #include <QThread>
 #include <thread>
@@ -110,42 +111,55 @@ private Q_SLOTS:
         QCOMPARE(isComplete(n), complete);
     }
 
-    // A field's figure within what its columns hold, or the type mismatch the window reports.
+    // A field's figure within what its columns hold, or the error the window reports: a type
+    // mismatch for no number, otherwise what the figure tells.
     void noteNumbers_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("number");  // -1: refused
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("error");  // empty: taken
         const QString twenty = QStringLiteral("12345678901234567890");
+        const QString mismatch = QStringLiteral("类型不匹配");
+        const QHash<QString, QString> range{
+            {QStringLiteral("price"), QStringLiteral("单价必须是 0 到 9999999.99 之间的数字，请重新输入！")},
+            {QStringLiteral("quantity"), QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！")},
+            {QStringLiteral("amount"),
+             QStringLiteral("金额必须是 -9999999999999.99 到 9999999999999.99 之间的数字，请重新输入！")}};
         for (const char *field : {"price", "quantity", "amount"}) {
-            QTest::addRow("%s empty", field) << field << "" << -1.0;
-            QTest::addRow("%s abc", field) << field << "abc" << -1.0;
-            QTest::addRow("%s 1e308", field) << field << "1e308" << -1.0;
-            QTest::addRow("%s 1e16", field) << field << "1e16" << -1.0;
-            QTest::addRow("%s 20 digits", field) << field << twenty << -1.0;
-            QTest::addRow("%s 0.005", field) << field << "0.005" << 0.005;
-            QTest::addRow("%s 12.50", field) << field << "12.50" << 12.5;
+            const QString outside = range.value(QString::fromLatin1(field));
+            QTest::addRow("%s empty", field) << field << "" << 0.0 << mismatch;
+            QTest::addRow("%s abc", field) << field << "abc" << 0.0 << mismatch;
+            QTest::addRow("%s 1e308", field) << field << "1e308" << 0.0 << outside;
+            QTest::addRow("%s 1e16", field) << field << "1e16" << 0.0 << outside;
+            QTest::addRow("%s 20 digits", field) << field << twenty << 0.0 << outside;
+            QTest::addRow("%s 12.50", field) << field << "12.50" << 12.5 << "";
         }
-        QTest::newRow("price -5") << "price" << "-5" << -1.0;
-        QTest::newRow("quantity -5") << "quantity" << "-5" << -5.0;  // lowers the stock
-        QTest::newRow("amount -5") << "amount" << "-5" << -5.0;
-        QTest::newRow("quantity above the bound") << "quantity" << "1000000" << -1.0;
+        QTest::newRow("price 0.005") << "price" << "0.005" << 0.0 << "单价最多只能有两位小数，请重新输入！";
+        QTest::newRow("quantity 0.005") << "quantity" << "0.005" << 0.005 << "";
+        QTest::newRow("quantity 1.0004") << "quantity" << "1.0004" << 1.0 << "";
+        QTest::newRow("quantity 0.0004") << "quantity" << "0.0004" << 0.0 << "数量只保留三位小数，0.0004 会记为 0，请重新输入！";
+        QTest::newRow("amount 0.0004") << "amount" << "0.0004" << 0.0004 << "";  // recomputed by every click
+        QTest::newRow("price -5") << "price" << "-5" << 0.0 << range.value(QStringLiteral("price"));
+        QTest::newRow("quantity -5") << "quantity" << "-5" << -5.0 << "";  // lowers the stock
+        QTest::newRow("amount -5") << "amount" << "-5" << -5.0 << "";
+        QTest::newRow("quantity above the bound") << "quantity" << "1000000" << 0.0 << range.value(QStringLiteral("quantity"));
     }
     void noteNumbers()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(double, number);
-        const common::NumberRange range = field == u"price" ? common::kPriceRange
-            : field == u"quantity"                          ? common::kQuantityRange
-                                                            : common::kAmountRange;
+        QFETCH(QString, error);
+        const common::Figure &figure = field == u"price" ? common::kPriceFigure
+            : field == u"quantity"                       ? common::kQuantityFigure
+                                                         : common::kAmountFigure;
         try {
-            QCOMPARE(noteNumber(typed, range), number);
-            QVERIFY(number != -1);
+            QCOMPARE(noteNumber(typed, figure), number);
+            QVERIFY(error.isEmpty());
         } catch (const platform::db::Error &e) {
-            QCOMPARE(number, -1.0);
             QCOMPARE(e.number(), 13);
-            QCOMPARE(e.text(), QStringLiteral("类型不匹配"));
+            QCOMPARE(e.text(), error);
         }
     }
 
