@@ -169,6 +169,8 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         Connection &c = db.connection();
         c.execute(QStringLiteral("INSERT INTO kc (名称, 单价, 数量, 金额) VALUES ('可乐', 9, 10, 99)"));
+        testsupport::addBottledProduct(c, QStringLiteral("可乐"), QStringLiteral("001"));
+        testsupport::addBottledProduct(c, QStringLiteral("牛奶"), QStringLiteral("002"));
 
         // Dated in the old year, saved in the new one: the row goes into the new year's table.
         addStockInNote(c, note(QStringLiteral("201412"), QStringLiteral("可乐"), 2, 5, QDate(2013, 12, 30)), k2014);
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM crkn")), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + yearTable(c, k2014)), 2);
         auto milk = c.query(QStringLiteral("SELECT 类别, 商品编码, 规格, 品牌, 单位, 单价, 数量, 金额 FROM kc WHERE 名称 = '牛奶'"));
-        QCOMPARE(milk.row(), (QVariantList{QStringLiteral("饮料"), QStringLiteral("001"), QStringLiteral("500ml"),
+        QCOMPARE(milk.row(), (QVariantList{QStringLiteral("饮料"), QStringLiteral("002"), QStringLiteral("500ml"),
                                            QStringLiteral("无"), QStringLiteral("瓶"), 3.5, 2.0, 7.0}));
     }
 
@@ -218,12 +220,14 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         Connection &c = db.connection();
+        testsupport::addBottledProduct(c, QStringLiteral("可乐"), QStringLiteral("001"));
+        testsupport::addBottledProduct(c, QStringLiteral("牛奶"), QStringLiteral("002"), QStringLiteral("乳品"));
         addStockInNote(c, note(QStringLiteral("A"), QStringLiteral("可乐"), 2, 10), k2014);
         const qint64 id = rkidOf(c, QStringLiteral("A"));
 
         // 10 → 4 at a new price: the stock goes down by 6 and is valued at the new price.
         StockInNote changed = note(QStringLiteral("A"), QStringLiteral("可乐"), 2.5, 4, QDate(2014, 4, 1));
-        changed.productCode = QStringLiteral("999");
+        changed.productCode = QStringLiteral("999");  // a stale pick
         QCOMPARE(modifyStockInNote(c, id, changed, k2014, 2), NoteChange::Allowed);
         QCOMPARE(stock(c, QStringLiteral("可乐")), qMakePair(4.0, 10.0));
         auto line = c.query(QStringLiteral("SELECT 数量, 单价, 日期, 商品编码, 年 FROM sprk WHERE rkid = ?"), {id});
@@ -231,17 +235,30 @@ private Q_SLOTS:
         const QVariantList row = movementRow(c, k2014, QStringLiteral("A"));
         QCOMPARE(row.mid(0, 2), (QVariantList{QStringLiteral("2014-04-01"), QStringLiteral("2014年04月")}));
         QCOMPARE(row.mid(4, 3), (QVariantList{2.5, 4.0, 10.0}));
-        QCOMPARE(row.at(9), QVariant(QStringLiteral("001")));  // the code stays
+        QCOMPARE(row.at(9), QVariant(QStringLiteral("001")));  // the product's code, not the pick
 
-        // Another product: the old one gives its quantity back, the new one takes it.
+        // Another product: the old one gives its quantity back, the new one takes it, and the
+        // note and its row name the new one by its code and category.
         QCOMPARE(modifyStockInNote(c, id, note(QStringLiteral("A"), QStringLiteral("牛奶"), 3, 4), k2014, 2),
                  NoteChange::Allowed);
         QCOMPARE(stock(c, QStringLiteral("可乐")), qMakePair(0.0, 0.0));
         QCOMPARE(stock(c, QStringLiteral("牛奶")), qMakePair(4.0, 12.0));
-        QCOMPARE(movementRow(c, k2014, QStringLiteral("A")).at(3), QVariant(QStringLiteral("牛奶")));
+        const QVariantList moved = movementRow(c, k2014, QStringLiteral("A"));
+        QCOMPARE((QVariantList{moved.at(2), moved.at(3), moved.at(9)}),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("牛奶"), QStringLiteral("002")}));
+        QCOMPARE(c.query(QStringLiteral("SELECT 类别, 商品编码 FROM sprk WHERE rkid = ?"), {id}).row(),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("002")}));
+        QCOMPARE(c.query(QStringLiteral("SELECT 类别, 商品编码 FROM kc WHERE 名称 = ?"), {QStringLiteral("牛奶")}).row(),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("002")}));
+
+        // A name that no product has: no code, whatever the note was given.
+        QCOMPARE(modifyStockInNote(c, id, note(QStringLiteral("A"), QStringLiteral("散装糖"), 3, 4), k2014, 2),
+                 NoteChange::Allowed);
+        QCOMPARE(movementRow(c, k2014, QStringLiteral("A")).at(9), QVariant(QStringLiteral("")));
+        QCOMPARE(c.query(QStringLiteral("SELECT 商品编码 FROM sprk WHERE rkid = ?"), {id}).value(0).toString(), QString());
 
         QCOMPARE(deleteStockInNote(c, id, k2014, 2), NoteChange::Allowed);
-        QCOMPARE(stock(c, QStringLiteral("牛奶")), qMakePair(0.0, 0.0));
+        QCOMPARE(stock(c, QStringLiteral("散装糖")), qMakePair(0.0, 0.0));
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM sprk")), 0);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + yearTable(c, k2014)), 0);
     }
