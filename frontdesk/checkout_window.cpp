@@ -586,8 +586,9 @@ void Form1::Checkout()
     forgetCard();
     if (!ready)
         return;
-    if (!charge && !common::numberWithin(Text2_->text(), common::kAmountRange)) {
-        tell(kTenderedRefused, this);
+    if (const common::TypedFigure tendered = common::readFigure(Text2_->text(), common::kTenderedFigure);
+        !charge && !tendered) {
+        tell(common::figureRefusal(common::kTenderedFigure, Text2_->text(), tendered.fault), this);
         Text2_->setFocus();
         return;
     }

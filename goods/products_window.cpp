@@ -119,7 +119,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     for (int i = 2; i < 9; ++i)
         setTabOrder(Text_[i], Text_[i + 1]);
 
-    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"), common::kPriceRange);
+    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"), common::kPriceFigure);
     for (int copied : {1, 2, 7})  // name, code and unit go into the yearly tables
         Text_[copied]->setMaxLength(common::kCatalogueTextLength);
     discountBox_ = new NumberBox(Text_[9], NumberBox::Discount, QStringLiteral("1"));
@@ -304,16 +304,19 @@ bool Form7::saveRow(bool adding)
                 return true; // nothing written; the window still returns to idle
             }
         }
-        const auto price = common::numberWithin(values[8], common::kPriceRange);
+        const common::TypedFigure price = common::readFigure(values[8], common::kPriceFigure);
         const auto discount = common::numberWithin(values[9], common::kRateRange);
         if (!price || !discount) {
-            messageBox(QStringLiteral("只能输入数字！"), ui::Information, QStringLiteral("Tillora"), this);
+            messageBox(price || price.fault == common::FigureFault::NotNumber
+                           ? QStringLiteral("只能输入数字！")
+                           : common::figureRefusal(common::kPriceFigure, values[8], price.fault),
+                       ui::Information, QStringLiteral("Tillora"), this);
             return false;
         }
         QVariantList params;
         for (int i = 0; i < 8; ++i)
             params << values[i];
-        params << *price << *discount;
+        params << price.value << *discount;
         if (adding) {
             state_.SharedConnection.execute(
                 QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "

@@ -81,16 +81,16 @@ StockInLineEntry::StockInLineEntry(platform::db::SharedConnection &db, const Box
 
     for (QLineEdit *copied : {boxes_.Text4, boxes_.Text5, boxes_.Text8})  // into the yearly table's columns
         copied->setMaxLength(common::kCatalogueTextLength);
-    new NumberBox(boxes_.Text9, NumberBox::Plain, QStringLiteral("0"), common::kPriceRange);
+    new NumberBox(boxes_.Text9, NumberBox::Plain, QStringLiteral("0"), common::kPriceFigure);
     // The quantity's check comes between the two hooks: an empty box that became "0" leaves
     // the amount alone; any other check ends in the amount.
     new FocusOutHook(boxes_.Text10, [this] {
         if (!quantityWasEmpty_)
             ComputeAmount();
     });
-    new NumberBox(boxes_.Text10, NumberBox::Plain, QStringLiteral("0"), common::kQuantityRange);
+    new NumberBox(boxes_.Text10, NumberBox::Plain, QStringLiteral("0"), common::kQuantityFigure);
     new FocusOutHook(boxes_.Text10, [this] { quantityWasEmpty_ = boxes_.Text10->text().isEmpty(); });
-    new NumberBox(boxes_.Text1, NumberBox::Plain, QStringLiteral("0"), common::kAmountRange);
+    new NumberBox(boxes_.Text1, NumberBox::Plain, QStringLiteral("0"), common::kAmountFigure);
 
     boxes_.Text4->installEventFilter(this);
     boxes_.Text1->installEventFilter(this);

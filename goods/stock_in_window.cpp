@@ -456,9 +456,9 @@ StockInNote Form8::noteFromFields() const
     note.packSize = Text_[6]->text().trimmed();
     note.brand = Text_[7]->text().trimmed();
     note.unit = Text_[8]->text().trimmed();
-    note.unitPrice = noteNumber(Text_[9]->text(), common::kPriceRange);
-    note.quantity = noteNumber(Text_[10]->text(), common::kQuantityRange);
-    note.amount = noteNumber(Text_[1]->text(), common::kAmountRange);
+    note.unitPrice = noteNumber(Text_[9]->text(), common::kPriceFigure);
+    note.quantity = noteNumber(Text_[10]->text(), common::kQuantityFigure);
+    note.amount = noteNumber(Text_[1]->text(), common::kAmountFigure);
     note.handler = Text_[11]->text().trimmed();
     note.productCode = lineEntry_->pickedProductCode();
     return note;

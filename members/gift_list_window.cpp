@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "common/number_bounds.h"
 #include "common/row_messages.h"
 #include "members/library_state.h"
 #include "members/member_data.h"
@@ -45,13 +47,9 @@ qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString
     }
 }
 
-// Within what the statements' CAST(? AS INTEGER) holds on PostgreSQL (32 bits): a larger number
-// would fail there with a database error instead of the window's message.
-std::optional<qint64> wholeNumber(const QString &text)
+qint64 wholeNumber(const QLineEdit *box, const common::Figure &figure)
 {
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return qint64(common::readFigure(box->text(), figure).value);
 }
 
 } // namespace
@@ -113,14 +111,18 @@ bool Form5::boxesFilled() const
         && !Text3_->text().trimmed().isEmpty();
 }
 
+// The stock within what CAST(? AS INTEGER) holds on PostgreSQL, the price within what a member's
+// points can ever reach: a gift nobody could take is refused here.
 bool Form5::numbersValid()
 {
-    const auto stock = wholeNumber(Text2_->text());
-    const auto price = wholeNumber(Text3_->text());
-    if (stock && price && *stock >= 0 && *price >= 0)
-        return true;
-    inform(QStringLiteral("数量和积分必须是大于或等于0的整数！"), this);
-    return false;
+    for (const auto &[box, figure] : {std::pair{Text2_, common::kGiftStockFigure}, std::pair{Text3_, common::kGiftPointsFigure}}) {
+        if (const common::TypedFigure typed = common::readFigure(box->text(), figure); !typed) {
+            inform(common::figureRefusal(figure, box->text(), typed.fault), this);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Form5::SelectGiftLine(QTreeWidgetItem *line)
@@ -209,7 +211,7 @@ bool Form5::saveAdd()
         state_.SharedConnection,
         QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
                        "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
-        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), name});
+        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), name});
     if (added == 0) {
         inform(kDuplicateName, this);  // another counter stored the name meanwhile
         return false;
@@ -234,7 +236,7 @@ bool Form5::saveChange()
         state_.SharedConnection,
         QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
             + QStringLiteral(")"),
-        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), selectedGiftId_, name, selectedGiftId_});
+        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), selectedGiftId_, name, selectedGiftId_});
     if (changed == 0) {
         if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
             inform(kDuplicateName, this);

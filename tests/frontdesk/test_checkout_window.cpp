@@ -44,13 +44,7 @@ namespace {
 
 using testsupport::child;
 
-void closeAllWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::closeAllWindows;
 
 QString text(QWidget *window, const char *label) { return child<QLabel>(window, label)->text(); }
 
@@ -318,7 +312,7 @@ private Q_SLOTS:
         {
             MessageRecorder refused;
             QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(refused.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+            QCOMPARE(refused.last().text, QStringLiteral("数量必须是数字，请重新输入！"));
         }
         QVERIFY(dialog->isVisible());
         QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("1"));
@@ -937,27 +931,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quantityBox");  // otherwise 实收
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");  // 数量 of the line or 实收 of the receipt
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("refusal");  // empty: taken
         const QString twenty = QStringLiteral("12345678901234567890");
         for (const QString &engine : testsupport::engineNames()) {
             const QByteArray e = engine.toLatin1();
             for (bool quantity : {true, false}) {
                 const char *box = quantity ? "quantity" : "tendered";
-                QTest::addRow("%s empty/%s", box, e.data()) << engine << quantity << "" << 0.0 << true;
-                QTest::addRow("%s abc/%s", box, e.data()) << engine << quantity << "abc" << 0.0 << true;
-                QTest::addRow("%s -5/%s", box, e.data()) << engine << quantity << "-5" << -5.0 << false;
-                QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << true;
-                QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << true;
-                QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << true;
-                // Quantities keep three places, money the cent.
-                QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << (quantity ? 0.005 : 0.01) << false;
+                const QString number = quantity ? QStringLiteral("数量必须是数字，请重新输入！")
+                                                : QStringLiteral("实收金额必须是数字，请重新输入！");
+                const QString range = quantity
+                    ? QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！")
+                    : QStringLiteral("实收金额必须是 -9999999999999.99 到 9999999999999.99 之间的数字，请重新输入！");
+                QTest::addRow("%s empty/%s", box, e.data()) << engine << quantity << "" << 0.0 << number;
+                QTest::addRow("%s abc/%s", box, e.data()) << engine << quantity << "abc" << 0.0 << number;
+                QTest::addRow("%s -5/%s", box, e.data()) << engine << quantity << "-5" << -5.0 << "";
+                QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << range;
+                QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << range;
+                QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << range;
             }
-            QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << false;
+            // Quantities keep three places; money has no more places than the cent.
+            QTest::addRow("quantity 0.005/%s", e.data()) << engine << true << "0.005" << 0.005 << "";
+            QTest::addRow("tendered 0.005/%s", e.data()) << engine << false << "0.005" << 0.0
+                                                          << "实收金额最多只能有两位小数，请重新输入！";
+            QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << "";
             // The line shows, prints and stores the quantity as the sale keeps it.
-            QTest::addRow("quantity with an exponent/%s", e.data()) << engine << true << "1e1" << 10.0 << false;
-            QTest::addRow("quantity past three places/%s", e.data()) << engine << true << "2.0004" << 2.0 << false;
+            QTest::addRow("quantity with an exponent/%s", e.data()) << engine << true << "1e1" << 10.0 << "";
+            QTest::addRow("quantity past three places/%s", e.data()) << engine << true << "2.0004" << 2.0 << "";
             QTest::addRow("tendered at the bound/%s", e.data()) << engine << false << "9999999999999.99"
-                                                                 << 9999999999999.99 << false;
+                                                                 << 9999999999999.99 << "";
         }
     }
     void typedFiguresAtTheCheckout()
@@ -966,7 +967,8 @@ private Q_SLOTS:
         QFETCH(bool, quantityBox);
         QFETCH(QString, typed);
         QFETCH(double, stored);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
+        const bool refused = !refusal.isEmpty();
         auto &c = db.connection();
         addGoods(c);
         addStock(c, QStringLiteral("薯片"), 10, 7);
@@ -981,7 +983,7 @@ private Q_SLOTS:
             child<QLineEdit>(dialog, "Text1")->setText(typed);
             dialog->ApplyQuantity();
             if (refused) {
-                QCOMPARE(boxes.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+                QCOMPARE(boxes.last().text, refusal);
                 QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("1"), QStringLiteral("7")}));
                 QCOMPARE(text(&window, "Label30"), QStringLiteral("7.00"));
                 return;
@@ -993,7 +995,7 @@ private Q_SLOTS:
         }
         window.Checkout();
         if (refused) {
-            QCOMPARE(boxes.last().text, QStringLiteral("实收金额必须是数字，请重新输入！"));
+            QCOMPARE(boxes.last().text, refusal);
             QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
             return;
         }
