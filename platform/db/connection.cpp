@@ -232,7 +232,7 @@ void Connection::dropStatements() { statements_.clear(); }
 void Connection::ensureSession()
 {
     if (!opened_)
-        throw Error(Error::ConnectionClosed, QStringLiteral("数据库连接没有打开"));
+        throw Error::connectionClosed();
     if (db_.isOpen())
         return;
     if (depth_ > 0) {

@@ -9,6 +9,8 @@ Error::Error(int number, const QString &text, const QString &sqlState)
 {
 }
 
+Error Error::connectionClosed() { return Error(ConnectionClosed, QStringLiteral("数据库连接没有打开")); }
+
 Error Error::fromSql(const QSqlError &error, Engine engine, int fallback)
 {
     QString text = error.databaseText().trimmed();

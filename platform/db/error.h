@@ -32,6 +32,7 @@ public:
     // SQLite: its result code. PostgreSQL: the SQLSTATE packed six bits a character, as the
     // server numbers its codes; `fallback` when the driver gave no code.
     static Error fromSql(const QSqlError &error, Engine engine, int fallback);
+    static Error connectionClosed();  // a statement with no open session to run on
 
     int number() const { return number_; }
     const QString &text() const { return text_; }

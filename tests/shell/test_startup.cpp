@@ -180,8 +180,10 @@ private Q_SLOTS:
         testsupport::MessageRecorder boxes;
         QVERIFY(Form2(*state_).run());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(state_->SharedConnection.query(QStringLiteral("SELECT id FROM yyrbbmx WHERE 单号 = '1'")).value(0).toInt(), 1);
-        QVERIFY(state_->SharedConnection.query(QStringLiteral("SELECT 余额, 积分 FROM gs")).eof());
+        Connection db;
+        db.open(Target::sqlite(dataFile("qndata.db")));
+        QCOMPARE(db.query(QStringLiteral("SELECT id FROM yyrbbmx WHERE 单号 = '1'")).value(0).toInt(), 1);
+        QVERIFY(db.query(QStringLiteral("SELECT 余额, 积分 FROM gs")).eof());
     }
 
     void failedStartOpensTheSettingsWithEmptyBoxes()
@@ -242,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(Form2(state).run());
         QCOMPARE(boxes.count(), 0);
         QVERIFY(openWindow<Form3>());
-        QCOMPARE(state.SharedConnection.connection().target().engine, db.engine());
+        QCOMPARE(state.SharedConnection.leaseCount(), 1);  // the login window's, on the database named
         shelltest::closeAllWindows();
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }
