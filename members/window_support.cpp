@@ -237,7 +237,7 @@ void removeNumberedLine(ListView *list, int number)
 
 void showDatabaseError(const platform::db::Error &error, QWidget *parent)
 {
-    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()),
+    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()),
                              platform::ui::Critical, kTitle, parent);
 }
 

@@ -65,7 +65,7 @@ bool Form2::run()
             platform::ui::showWindow<Form3>(state_, std::move(lease));  // its load step runs on the lease
         return true;
     } catch (const platform::db::Error &error) {
-        fail(error.text());
+        fail(error.description());
     } catch (const std::exception &error) {
         fail(QString::fromUtf8(error.what()));
     }

@@ -34,7 +34,7 @@ const QString kPickOne = QStringLiteral("请选择一位供应商");
 
 void showFailure(const platform::db::Error &error, QWidget *parent)
 {
-    ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()), ui::Critical, kTitle, parent);
+    ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()), ui::Critical, kTitle, parent);
 }
 
 } // namespace
