@@ -254,12 +254,12 @@ void Form1::buildControls()
 void Form1::fillCategoryTree()
 {
     TreeView1_->clear();
-    auto products = state_.SharedConnection.query(QStringLiteral("SELECT 商品类别, 品名 FROM spzl ORDER BY id"));
+    auto products = lease_.query(QStringLiteral("SELECT 商品类别, 品名 FROM spzl ORDER BY id"));
     QHash<QString, QStringList> byCategory;
     for (; !products.eof(); products.moveNext())
         byCategory[products.value(QStringLiteral("商品类别")).toString()].append(
             products.value(QStringLiteral("品名")).toString());
-    auto categories = state_.SharedConnection.query(QStringLiteral("SELECT flbm, flmc FROM spfl ORDER BY id"));
+    auto categories = lease_.query(QStringLiteral("SELECT flbm, flmc FROM spfl ORDER BY id"));
     for (; !categories.eof(); categories.moveNext()) {
         const QString name = categories.value(QStringLiteral("flmc")).toString();
         auto *node = new QTreeWidgetItem(TreeView1_, {QLatin1Char(' ') + categories.value(QStringLiteral("flbm")).toString()
@@ -387,7 +387,7 @@ void Form1::SearchProducts()
     if (typed.isEmpty())
         return;
     try {
-        listSearchHits(*ListView2_, searchProducts(state_.SharedConnection.connection(), typed));
+        listSearchHits(*ListView2_, searchProducts(lease_.connection(), typed));
     } catch (const platform::db::Error &) {
         // The search is a help while typing: a failed one lists nothing and the clerk types on.
     }
@@ -421,7 +421,7 @@ void Form1::PickTreeNode(QTreeWidgetItem *node)
     if (!node->data(0, kProductNode).toBool())
         return;  // a category without products
     try {
-        if (const auto product = productNamed(state_.SharedConnection.connection(), node->text(0)))
+        if (const auto product = productNamed(lease_.connection(), node->text(0)))
             enterProduct(basketCells(*product, AmountText::Money), false);
     } catch (const platform::db::Error &) {
         // As the search: nothing is entered.
@@ -445,7 +445,7 @@ void Form1::ReadCard()
         return;
     state_.CardAccepted = false;
     Text2_->setText(Label30_->text());
-    platform::db::Connection &db = state_.SharedConnection.connection();
+    platform::db::Connection &db = lease_.connection();
     try {
         const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(db));
         if (read.status != 0) {
@@ -530,7 +530,7 @@ bool Form1::prepareCardCharge(CheckoutSale &sale, std::optional<CardCharge> &cha
     }
     std::optional<CardMember> member;
     try {
-        member = findMemberByBlock(state_.SharedConnection.connection(), Text11_->text());
+        member = findMemberByBlock(lease_.connection(), Text11_->text());
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
         return false;
@@ -596,7 +596,7 @@ void Form1::Checkout()
     PaymentMethod = paymentWord(pay);
     SettledSale settled;
     try {
-        settled = writeSale(state_.SharedConnection.connection(), sale, charge, common::currentYearLabel());
+        settled = writeSale(lease_.connection(), sale, charge, common::currentYearLabel());
     } catch (const SaleRefused &refused) {
         tell(QString::fromUtf8(refused.what()), this);
         return;
@@ -661,7 +661,7 @@ Receipt Form1::currentReceipt()
     receipt.paymentMethod = PaymentMethod;
     if (Check3_->isChecked()) {
         try {
-            if (const auto member = findMemberByBlock(state_.SharedConnection.connection(), Text11_->text())) {
+            if (const auto member = findMemberByBlock(lease_.connection(), Text11_->text())) {
                 Label22_->setText(QString::number(member->points));
                 Label26_->setText(numberText(member->balance) + u'元');
             }

@@ -58,6 +58,8 @@ public:
 
     // What the library's other windows use.
     LibraryState &state() { return state_; }
+    // The session the window loaded on; its dialogs work on it too.
+    platform::db::Connection &connection() { return lease_.connection(); }
     platform::ui::ListView *basket() const { return ListView1_; }
     // Totals of the basket into the library state and the panel; 合计 as plain text or "0.00".
     void ShowBasketTotals(bool plainListTotal);

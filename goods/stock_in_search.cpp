@@ -8,7 +8,7 @@
 #include "common/number_text.h"
 #include "common/schema.h"
 #include "goods/number_box.h"
-#include "platform/db/shared_connection.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
 
@@ -71,7 +71,7 @@ platform::db::Recordset findProductsByPrefix(platform::db::Connection &db, const
                     {pattern, pattern, pattern, pattern});
 }
 
-StockInLineEntry::StockInLineEntry(platform::db::SharedConnection &db, const Boxes &boxes, QObject *parent)
+StockInLineEntry::StockInLineEntry(platform::db::ConnectionLease &db, const Boxes &boxes, QObject *parent)
     : QObject(parent), db_(db), boxes_(boxes)
 {
     // The popup never takes the focus: the product box keeps it (and the popup stays on show)

@@ -36,7 +36,7 @@ void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Inf
 
 // Rows written; none when the unique index refused the name: another counter saved it at the
 // same moment, which NOT EXISTS cannot see before that counter commits.
-qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString &sql, const QVariantList &values)
+qint64 unlessNameTaken(platform::db::ConnectionLease &connection, const QString &sql, const QVariantList &values)
 {
     try {
         return connection.execute(sql, values);
@@ -88,7 +88,7 @@ Form5::Form5(LibraryState &state) : state_(state), lease_(state.SharedConnection
     // Load step.
     loadListWindow(state_, lease_, Picture1_, Toolbar1_);
     addGiftColumns(ListView1_);
-    fillGiftList(ListView1_, state_.SharedConnection);
+    fillGiftList(ListView1_, lease_);
 }
 
 Form5::~Form5() = default;
@@ -137,7 +137,7 @@ void Form5::SelectGiftLine(QTreeWidgetItem *line)
         // The line's own gift, if no other counter deleted it meanwhile.
         const qint64 id = giftIdOf(ListView1_, ListView1_->indexOfTopLevelItem(line));
         selectedGiftId_ =
-            state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE id = ?"), {id}).eof() ? 0 : id;
+            lease_.query(QStringLiteral("SELECT id FROM lpgl WHERE id = ?"), {id}).eof() ? 0 : id;
         enableButtons(Toolbar1_, {QStringLiteral("修改"), QStringLiteral("删除")}, true);
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
@@ -201,14 +201,14 @@ bool Form5::saveAdd()
     if (!boxesFilled())
         return true;
     const QString name = Text1_->text().trimmed();
-    if (!state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE 名称 = ?"), {name}).eof()) {
+    if (!lease_.query(QStringLiteral("SELECT id FROM lpgl WHERE 名称 = ?"), {name}).eof()) {
         inform(kDuplicateName, this);
         return false;
     }
     if (!numbersValid())
         return false;
     const qint64 added = unlessNameTaken(
-        state_.SharedConnection,
+        lease_,
         QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
                        "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
         {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), name});
@@ -224,7 +224,7 @@ bool Form5::saveChange()
 {
     const QString name = Text1_->text().trimmed();
     const QString sameName = QStringLiteral("SELECT 1 FROM lpgl WHERE 名称 = ? AND id <> ?");
-    if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+    if (!lease_.query(sameName, {name, selectedGiftId_}).eof()) {
         inform(kDuplicateName, this);
         return false;
     }
@@ -233,12 +233,12 @@ bool Form5::saveChange()
     if (!numbersValid())
         return false;
     const qint64 changed = unlessNameTaken(
-        state_.SharedConnection,
+        lease_,
         QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
             + QStringLiteral(")"),
         {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), selectedGiftId_, name, selectedGiftId_});
     if (changed == 0) {
-        if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+        if (!lease_.query(sameName, {name, selectedGiftId_}).eof()) {
             inform(kDuplicateName, this);
             return false;
         }
@@ -251,7 +251,7 @@ bool Form5::saveChange()
 
 void Form5::saveDelete()
 {
-    const qint64 deleted = state_.SharedConnection.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
+    const qint64 deleted = lease_.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
     inform(deleted > 0 ? QStringLiteral("删除成功") : common::kDeletedRowGone, this);
 }
 
@@ -281,7 +281,7 @@ void Form5::goToRest()
     enableButtons(Toolbar1_, {QStringLiteral("增加")}, true);
     editMode_ = Resting;
     selectedGiftId_ = 0;
-    fillGiftList(ListView1_, state_.SharedConnection);
+    fillGiftList(ListView1_, lease_);
 }
 
 } // namespace mebrin

@@ -79,12 +79,12 @@ Form2::~Form2() = default;
 
 void Form2::readCard()
 {
-    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(lease_.connection()));
     boxes_.Text5->setText(blockText(read.block));
     std::optional<platform::db::Recordset> member;
     if (read.status == 0) {
         state_.ReaderSession.BeepReader();
-        member = findMember(state_.SharedConnection, cardNumberOfText(boxes_.Text5->text()));
+        member = findMember(lease_, cardNumberOfText(boxes_.Text5->text()));
     }
     if (member) {
         // A card whose number has no member (reported lost, another shop's number) counts as unread.
@@ -125,7 +125,7 @@ void Form2::ConfirmTopUp()
     }
     const double amount = typed.value;
     const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
-    auto &connection = state_.SharedConnection;
+    auto &connection = lease_;
     std::optional<double> stored;
     QString refusal = QStringLiteral("找不到该卡号的会员，充值没有完成！");
     try {

@@ -18,7 +18,6 @@
 #include "members/member_data.h"
 #include "platform/db/connection_lease.h"
 #include "platform/db/error.h"
-#include "platform/db/shared_connection.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/caption_icons.h"
@@ -207,7 +206,7 @@ void addGiftColumns(ListView *list)
                           {QStringLiteral("数量"), 1.0 / 7, ListView::lvwColumnCenter}});
 }
 
-void fillGiftList(ListView *list, platform::db::SharedConnection &connection)
+void fillGiftList(ListView *list, platform::db::ConnectionLease &connection)
 {
     platform::db::Recordset rows = connection.query(QStringLiteral("SELECT id, 名称, 积分, 数量 FROM lpgl ORDER BY id"));
     list->clearListItems();
@@ -238,7 +237,7 @@ void removeNumberedLine(ListView *list, int number)
 
 void showDatabaseError(const platform::db::Error &error, QWidget *parent)
 {
-    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()),
+    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()),
                              platform::ui::Critical, kTitle, parent);
 }
 

@@ -45,7 +45,7 @@ void enable(QWidget *window, bool enabled)
 
 QString failureText(const db::Error &error, const QString &hint)
 {
-    return QStringLiteral("错误代码：") + QString::number(error.number()) + kCrLf + error.text() + kCrLf + hint;
+    return QStringLiteral("错误代码：") + QString::number(error.number()) + kCrLf + error.description() + kCrLf + hint;
 }
 
 } // namespace

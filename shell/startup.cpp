@@ -9,6 +9,7 @@
 #include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/error.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/message_box.h"
@@ -45,34 +46,27 @@ void restoreShippedDatabase(const QString &programFolder)
 
 bool Form2::run()
 {
-    bool leased = false;
     try {
         if (common::readSetting(QStringLiteral("system"), QStringLiteral("acti"), common::kLongValueBytes)
             != QLatin1String("true"))
             firstStart();
 
-        state_.SharedConnection.open(common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
-        leased = true;
-        common::schema::upgrade(state_.SharedConnection.connection());
+        platform::db::ConnectionLease lease(state_.SharedConnection,
+                                            common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
+        common::schema::upgrade(lease.connection());
         try {
-            common::schema::addMissingIndexes(state_.SharedConnection.connection());
+            common::schema::addMissingIndexes(lease.connection());
         } catch (const platform::db::Error &) {
             // An index only makes a search quicker: a login that may not create one still works.
         }
-        if (Form3 *open = platform::ui::openWindow<Form3>()) {
+        if (Form3 *open = platform::ui::openWindow<Form3>())
             platform::ui::bringForward(open);
-            state_.SharedConnection.close();
-        } else {
-            platform::ui::showWindow<Form3>(state_);  // its load step runs on the lease, which it takes over
-        }
+        else
+            platform::ui::showWindow<Form3>(state_, std::move(lease));  // its load step runs on the lease
         return true;
     } catch (const platform::db::Error &error) {
-        if (leased)
-            state_.SharedConnection.close();
-        fail(error.text());
+        fail(error.description());
     } catch (const std::exception &error) {
-        if (leased)
-            state_.SharedConnection.close();
         fail(QString::fromUtf8(error.what()));
     }
     return false;

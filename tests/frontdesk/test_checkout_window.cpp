@@ -19,6 +19,7 @@
 #include "common/password.h"
 #include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
+#include "frontdesk/daily_report_window.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/password_dialog.h"
 #include "frontdesk/quantity_dialog.h"
@@ -629,6 +630,39 @@ private Q_SLOTS:
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '银行卡'"), {second}), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(DISTINCT 单号) FROM yyrbb")), 2);
         QVERIFY(Slips::texts(counter.slips.last()).contains(QStringLiteral("银行卡")));
+    }
+
+    // 服务器配置 named another database while the checkout was open, and a report window then
+    // loaded on that one: the checkout goes on finding and selling on the database it loaded on.
+    void openCheckoutKeepsItsDatabase_data() { testsupport::addEngineRows(); }
+    void openCheckoutKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        addStock(c, QStringLiteral("可乐"), 10, 9);
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        addGoods(other);
+        addProduct(other, QStringLiteral("饮料"), QStringLiteral("雪碧"), QStringLiteral("XB01"), 3, 1, QStringLiteral("xb"));
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        db.writeConfig(otherTarget);
+        platform::ui::showWindow<Form6>(counter.state);
+        QCOMPARE(counter.state.SharedConnection.leaseCount(), 2);
+
+        counter.enter(window, QStringLiteral("xb"));
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        counter.enter(window, QStringLiteral("kl"));
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("20"));
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 9.0);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
     }
 
     void tenderedAmountMustBeANumber()

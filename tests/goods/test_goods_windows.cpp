@@ -12,6 +12,7 @@
 #include "goods/categories_window.h"
 #include "goods/products_window.h"
 #include "goods/stock_in_window.h"
+#include "goods/stock_list_window.h"
 #include "platform/db/error.h"
 #include "platform/printer/recording_surface.h"
 #include "platform/ui/list_view.h"
@@ -137,6 +138,32 @@ private Q_SLOTS:
         }
         QVERIFY(mainWindow.isEnabled());
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+
+    // 服务器配置 named another database while 商品分类 was open, and the stock list then
+    // loaded on that one: 商品分类 saves where it loaded.
+    void openWindowKeepsItsDatabase_data() { testsupport::addEngineRows(); }
+    void openWindowKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        addCategory(other, QStringLiteral("饮料"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form6 window(state, nullptr);
+        db.writeConfig(otherTarget);
+        Form10 stockList(state, nullptr);
+        QCOMPARE(state.SharedConnection.leaseCount(), 2);
+
+        window.StartAddCategory();
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("001"));  // its own last code
+        child<QLineEdit>(&window, "Text1")->setText(QStringLiteral("零食"));
+        window.SaveCategory();
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spfl WHERE flmc = ?"), {QStringLiteral("零食")}), 1);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM spfl")), 1);
     }
 
     void productCodeProposal_data()

@@ -10,6 +10,7 @@
 #include "common/config_settings.h"
 #include "common/program_state.h"
 #include "common/schema.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         const QString original = dump(c);
         // An open window's lease of the shared connection.
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         QCOMPARE(otherSessions(c).size(), 1);
         QWidget mainWindow;
 
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(platform::db::isBackup(path, common::schema::qndata()));
         QVERIFY(mainWindow.isEnabled());
         QVERIFY(otherSessions(c).isEmpty());  // the window's session was ended …
-        QCOMPARE(state.SharedConnection.query(QStringLiteral("SELECT count(*) FROM spfl")).value(0).toLongLong(), 2);  // … and comes back
+        QCOMPARE(window.query(QStringLiteral("SELECT count(*) FROM spfl")).value(0).toLongLong(), 2);  // … and comes back
 
         c.execute(QStringLiteral("DELETE FROM spfl WHERE flbm = '002'"));
         c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('新', '003')"));
@@ -200,7 +201,7 @@ private Q_SLOTS:
         }
         QVERIFY(mainWindow.isEnabled());
         QCOMPARE(dump(c), original);
-        QCOMPARE(state.SharedConnection.query(QStringLiteral("SELECT 标识 FROM bz")).value(0).toString(), QStringLiteral("A1"));
+        QCOMPARE(window.query(QStringLiteral("SELECT 标识 FROM bz")).value(0).toString(), QStringLiteral("A1"));
         // Identities go on from the backup's counters.
         c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('新', '003')"));
         QCOMPARE(c.query(QStringLiteral("SELECT id FROM spfl WHERE flbm = '003'")).value(0).toLongLong(), 3);
@@ -280,7 +281,7 @@ private Q_SLOTS:
         const QString before = dump(c);
         const QByteArray preparedBytes = [&] { QFile f(prepared); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         const QStringList sessions = otherSessions(c);
         QWidget mainWindow;
 
@@ -328,7 +329,7 @@ private Q_SLOTS:
         fill(c);
         const QString before = dump(c);
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         const QStringList sessions = otherSessions(c);
 
         const QString file = db.folder().file(QStringLiteral("other.bak"));
