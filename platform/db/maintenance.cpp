@@ -1,7 +1,9 @@
 #include "platform/db/maintenance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,6 +13,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/files/file_system.h"
 
 namespace platform::db {
 
@@ -258,8 +261,16 @@ void copyTables(Connection &from, Connection &to, const QList<TableDef> &tables,
 
 } // namespace
 
+bool isDatabaseFile(const Target &target, const QString &file)
+{
+    return target.engine == Engine::SQLite && files::isSameFile(target.sqliteFile, file);
+}
+
 void writeBackup(const Target &source, const QString &file, const Schema &schema)
 {
+    // The finished backup takes the file's place: over the database itself it would replace it.
+    if (isDatabaseFile(source, file))
+        throw Error(Error::FileError, QStringLiteral("备份文件不能是数据库文件本身：%1").arg(file));
     Connection from;
     from.open(source);
     from.execute(from.dialect().beginSnapshot());
@@ -320,9 +331,10 @@ bool isBackup(const QString &file, const Schema &schema)
     }
 }
 
-void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+namespace {
+
+void replaceTables(const Target &target, const QString &file, const Schema &schema)
 {
-    checkBackup(file, schema);
     Connection from;
     from.open(backupFile(file, true));
     const QList<TableDef> tables = tablesToCopy(from, schema);
@@ -337,6 +349,32 @@ void restoreBackup(const Target &target, const QString &file, const Schema &sche
             to.execute(QStringLiteral("DROP TABLE ") + dialect.tableName(name));
     copyTables(from, to, tables, &schema);
     transaction.commit();
+}
+
+} // namespace
+
+void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+{
+    checkBackup(file, schema);
+    if (target.engine != Engine::SQLite || QFileInfo::exists(target.sqliteFile)) {
+        replaceTables(target, file, schema);
+        return;
+    }
+    // A new embedded database is restored beside its place and put there once whole: a failed
+    // restore leaves no file that the next start would take for a database.
+    Target beside = target;
+    beside.sqliteFile = target.sqliteFile + QStringLiteral(".restoring");
+    QFile::remove(beside.sqliteFile);
+    try {
+        replaceTables(beside, file, schema);
+    } catch (...) {
+        QFile::remove(beside.sqliteFile);
+        throw;
+    }
+    if (!QFile::rename(beside.sqliteFile, target.sqliteFile)) {  // never over one made meanwhile
+        QFile::remove(beside.sqliteFile);
+        throw Error(Error::FileError, QStringLiteral("无法建立数据库文件 %1。").arg(QDir::toNativeSeparators(target.sqliteFile)));
+    }
 }
 
 } // namespace platform::db
