@@ -333,14 +333,12 @@ bool isBackup(const QString &file, const Schema &schema)
 
 namespace {
 
-void replaceTables(const Target &target, const QString &file, const Schema &schema)
+void replaceTables(Connection &to, const QString &file, const Schema &schema)
 {
     Connection from;
     from.open(backupFile(file, true));
     const QList<TableDef> tables = tablesToCopy(from, schema);
 
-    Connection to;
-    to.open(target, Connection::Create::IfMissing);
     const Dialect &dialect = to.dialect();
     dialect.endOtherSessions(to);
     Transaction transaction(to);
@@ -356,8 +354,22 @@ void replaceTables(const Target &target, const QString &file, const Schema &sche
 void restoreBackup(const Target &target, const QString &file, const Schema &schema)
 {
     checkBackup(file, schema);
+    Connection to;
     if (target.engine != Engine::SQLite || QFileInfo::exists(target.sqliteFile)) {
-        replaceTables(target, file, schema);
+        to.open(target, Connection::Create::IfMissing);
+        try {
+            replaceTables(to, file, schema);
+        } catch (...) {
+            // A database this restore created goes again: a failed restore leaves none.
+            if (to.createdDatabase()) {
+                try {
+                    to.closeAndDropDatabase();
+                } catch (const Error &) {
+                    // The restore's own failure is the one to tell.
+                }
+            }
+            throw;
+        }
         return;
     }
     // A new embedded database is restored beside its place and put there once whole: a failed
@@ -366,8 +378,11 @@ void restoreBackup(const Target &target, const QString &file, const Schema &sche
     beside.sqliteFile = target.sqliteFile + QStringLiteral(".restoring");
     QFile::remove(beside.sqliteFile);
     try {
-        replaceTables(beside, file, schema);
+        to.open(beside, Connection::Create::IfMissing);
+        replaceTables(to, file, schema);
+        to.close();
     } catch (...) {
+        to.close();
         QFile::remove(beside.sqliteFile);
         throw;
     }
