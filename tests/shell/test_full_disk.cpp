@@ -83,6 +83,13 @@ testsupport::Scenarios scenarios()
              testsupport::limitFileSize(kLimit);
              QTest::keyClick(control<QPushButton>(window, "Command1"), Qt::Key_Space);
          }},
+        {QStringLiteral("receipt defaults"),
+         [] {
+             auto &state = *new tilvex::LibraryState;
+             state.PrinterList = [] { return QStringList{QStringLiteral("Receipt0")}; };
+             testsupport::limitFileSize(kLimit);
+             (new tilvex::ctsz(state))->show();
+         }},
         {QStringLiteral("restore"),
          [] {
              platform::ui::setFileDialogHook([](const platform::ui::FileDialogRequest &) { return std::optional(backupPath()); });
@@ -186,6 +193,9 @@ private Q_SLOTS:
         QTest::newRow("first start") << "sqlite" << "first start" << config
                                      << "无法在 config.ini 中记下数据库已经恢复，程序不能启动。" << 16 << "Tillora" << "服务器配置";
         QTest::newRow("receipt settings") << "sqlite" << "receipt settings" << config << "无法保存前台设置：config.ini 写入失败。"
+                                          << 48 << "QuenloTillora" << "前台设置";
+        // The first opening finds no printer chosen and writes the first one.
+        QTest::newRow("receipt defaults") << "sqlite" << "receipt defaults" << config << "无法保存前台设置：config.ini 写入失败。"
                                           << 48 << "QuenloTillora" << "前台设置";
     }
     void failedWriteLeavesTheFileAndIsReported()
