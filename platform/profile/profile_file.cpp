@@ -62,16 +62,8 @@ struct ProfileText {
     }
 };
 
-bool isAscii(const QByteArray &bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // A file an ordinary editor wrote is UTF-8 (the mark optional); any other is the installation's
-// GBK. Plain ASCII tells nothing, so it stays GBK as a new file is.
+// GBK, whose Chinese text is never valid UTF-8 in practice. A missing file is a new one: GBK.
 ProfileText readText(const QString &path)
 {
     ProfileText text;
@@ -82,7 +74,7 @@ ProfileText readText(const QString &path)
     if (bytes.startsWith(kUtf8Mark) && QByteArrayView(bytes).sliced(kUtf8Mark.size()).isValidUtf8()) {
         text.encoding = Encoding::Utf8WithMark;
         bytes.remove(0, kUtf8Mark.size());
-    } else if (!isAscii(bytes) && bytes.isValidUtf8()) {
+    } else if (bytes.isValidUtf8()) {
         text.encoding = Encoding::Utf8;
     }
     text.lines = bytes.split('\n');
