@@ -55,7 +55,7 @@ public:
     void open(const Target &target, Create create = Create::No);
     void close();
     bool isOpen() const { return opened_; }  // opened and not closed by the caller
-    // The last open created the PostgreSQL database: whoever fails to fill it drops it again.
+    // Whether the last open created its PostgreSQL database (Create::IfMissing).
     bool createdDatabase() const { return createdDatabase_; }
     // Closes the connection and drops its PostgreSQL database, from the server's own database.
     void closeAndDropDatabase();

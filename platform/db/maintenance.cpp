@@ -349,40 +349,38 @@ void replaceTables(Connection &to, const QString &file, const Schema &schema)
     transaction.commit();
 }
 
-} // namespace
-
-void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+// The database's tables replaced in one transaction. A PostgreSQL database that the open
+// created is dropped again when the restore fails: a failed restore leaves none.
+void restoreInPlace(const Target &target, const QString &file, const Schema &schema)
 {
-    checkBackup(file, schema);
     Connection to;
-    if (target.engine != Engine::SQLite || QFileInfo::exists(target.sqliteFile)) {
-        to.open(target, Connection::Create::IfMissing);
-        try {
-            replaceTables(to, file, schema);
-        } catch (...) {
-            // A database this restore created goes again: a failed restore leaves none.
-            if (to.createdDatabase()) {
-                try {
-                    to.closeAndDropDatabase();
-                } catch (const Error &) {
-                    // The restore's own failure is the one to tell.
-                }
+    to.open(target, Connection::Create::IfMissing);
+    try {
+        replaceTables(to, file, schema);
+    } catch (...) {
+        if (to.createdDatabase()) {
+            try {
+                to.closeAndDropDatabase();
+            } catch (const Error &) {
+                // The restore's own failure is the one to tell.
             }
-            throw;
         }
-        return;
+        throw;
     }
-    // A new embedded database is restored beside its place and put there once whole: a failed
-    // restore leaves no file that the next start would take for a database.
+}
+
+// A new embedded database is restored beside its place and put there once whole: a failed
+// restore leaves no file that the next start would take for a database.
+void restoreIntoNewFile(const Target &target, const QString &file, const Schema &schema)
+{
     Target beside = target;
     beside.sqliteFile = target.sqliteFile + QStringLiteral(".restoring");
     QFile::remove(beside.sqliteFile);
     try {
+        Connection to;
         to.open(beside, Connection::Create::IfMissing);
         replaceTables(to, file, schema);
-        to.close();
     } catch (...) {
-        to.close();
         QFile::remove(beside.sqliteFile);
         throw;
     }
@@ -390,6 +388,17 @@ void restoreBackup(const Target &target, const QString &file, const Schema &sche
         QFile::remove(beside.sqliteFile);
         throw Error(Error::FileError, QStringLiteral("无法建立数据库文件 %1。").arg(QDir::toNativeSeparators(target.sqliteFile)));
     }
+}
+
+} // namespace
+
+void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+{
+    checkBackup(file, schema);
+    if (target.engine == Engine::SQLite && !QFileInfo::exists(target.sqliteFile))
+        restoreIntoNewFile(target, file, schema);
+    else
+        restoreInPlace(target, file, schema);
 }
 
 } // namespace platform::db
