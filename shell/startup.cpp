@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
@@ -26,22 +27,8 @@ void restoreShippedDatabase(const QString &programFolder)
     const QString database = data.filePath(QStringLiteral("qndata.db"));
     if (QFileInfo::exists(database))
         return;
-    // Restored beside it first, so that a failed restore leaves no database behind that the
-    // next start would take for a restored one.
-    const QString restoring = database + QStringLiteral(".restoring");
-    QFile::remove(restoring);
-    try {
-        platform::db::restoreBackup(platform::db::Target::sqlite(restoring), data.filePath(QStringLiteral("qndata.bak")),
-                                    common::schema::qndata());
-    } catch (...) {
-        QFile::remove(restoring);
-        throw;
-    }
-    if (!QFile::rename(restoring, database)) {
-        QFile::remove(restoring);
-        throw platform::db::Error(platform::db::Error::FileError,
-                                  QStringLiteral("无法建立数据库文件 %1。").arg(QDir::toNativeSeparators(database)));
-    }
+    platform::db::restoreBackup(platform::db::Target::sqlite(database), data.filePath(QStringLiteral("qndata.bak")),
+                                common::schema::qndata());
 }
 
 bool Form2::run()
@@ -77,7 +64,10 @@ void Form2::firstStart()
     // The local server of a first start is the embedded engine of the program folder: no
     // administrator login is involved.
     restoreShippedDatabase(common::programFolder());
-    common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+    // Unwritten, the next start takes this one for a first start again and finds the database
+    // in place: nothing is lost, but this start goes no further.
+    if (!common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true")))
+        throw std::runtime_error("无法在 config.ini 中记下数据库已经恢复，程序不能启动。");
 }
 
 void Form2::fail(const QString &description)

@@ -143,6 +143,7 @@ const Dialect &Connection::dialect() const { return Dialect::of(target_.engine);
 void Connection::open(const Target &target, Create create)
 {
     close();
+    createdDatabase_ = false;
     const bool sqlite = target.engine == Engine::SQLite;
     // A port that is no number from 1 to 65535 is a typing error of its own, not a missing value.
     if (!sqlite && !target.host.isEmpty() && target.port <= 0)
@@ -206,9 +207,19 @@ void Connection::open(const Target &target, Create create)
             throw;
         maintenance.execute(QStringLiteral("CREATE DATABASE ") + Dialect::quoteIdentifier(target.database)
                             + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+        createdDatabase_ = true;
         openDriver();
     }
     opened_ = true;
+}
+
+void Connection::closeAndDropDatabase()
+{
+    const Target target = target_;
+    close();
+    Connection maintenance;
+    maintenance.open(target.withDatabase(kPostgresMaintenanceDatabase));
+    maintenance.execute(QStringLiteral("DROP DATABASE ") + Dialect::quoteIdentifier(target.database));
 }
 
 void Connection::openDriver()

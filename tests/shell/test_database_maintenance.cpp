@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <unistd.h>
 
 #include "common/config_settings.h"
 #include "common/program_state.h"
@@ -388,6 +390,44 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.last().text, QStringLiteral("数据备份成功！"));
         QVERIFY(platform::db::isBackup(path, common::schema::qndata()));
+    }
+
+    // The open embedded database itself, by whatever path names it, is no place for a backup.
+    void backupOntoTheDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"its own path", "a path through ..", "a symbolic link", "a hard link"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void backupOntoTheDatabaseIsRefused()
+    {
+        QFETCH(QString, how);
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        fill(db.connection());
+        const QString live = db.target().sqliteFile;
+        QString path = live;
+        if (how == u"a path through ..") {
+            path = db.folder().file(QStringLiteral("Data/../Data/")) + QFileInfo(live).fileName();
+        } else if (how == u"a symbolic link") {
+            path = db.folder().file(QStringLiteral("link.bak"));
+            QVERIFY(QFile::link(live, path));
+        } else if (how == u"a hard link") {
+            path = db.folder().file(QStringLiteral("hard.bak"));
+            QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const QString before = dump(db.connection());
+        QWidget mainWindow;
+        MessageRecorder boxes;
+        FileDialogAnswer dialog(path);
+        BackupDatabase(&mainWindow, db.settings());
+        QCOMPARE(boxes.count(), 1);  // before the question: nothing ended, nothing written
+        QCOMPARE(boxes.last().text, QStringLiteral("不能备份到正在使用的数据库文件 ") + path + QStringLiteral("，请另选一个备份文件。"));
+        QCOMPARE(boxes.last().style, 48);
+        QCOMPARE(boxes.last().title, QStringLiteral("Tillora"));
+        QVERIFY(mainWindow.isEnabled());
+        QVERIFY(!platform::db::isBackup(live, common::schema::qndata()));
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, platform::db::writeBackup(db.target(), path, common::schema::qndata()));
+        QCOMPARE(dump(db.connection()), before);
     }
 
     // A backup into an existing file replaces it: a later restore brings back the new state.
