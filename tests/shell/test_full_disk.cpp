@@ -13,20 +13,21 @@
 #include "common/config_settings.h"
 #include "common/password.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/receipt_settings_window.h"
 #include "members/library_windows.h"
 #include "members/member_records_window.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/window_show.h"
 #include "platform/rf/mifare_card.h"
 #include "shell/database_maintenance.h"
 #include "shell/login_window.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
 #include "shell/startup.h"
-#include "shell/window_show.h"
 #include "tests/members/member_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/write_limit.h"
@@ -53,8 +54,9 @@ testsupport::Scenarios scenarios()
         {QStringLiteral("login"),
          [] {
              tillora::Module1 &state = programState();
-             state.SharedConnection.open(common::connectionTarget(common::readServerSettings()));
-             auto *login = tillora::showWindow<tillora::Form3>(state);
+             auto *login = platform::ui::showWindow<tillora::Form3>(
+                 state, platform::db::ConnectionLease(state.SharedConnection,
+                                                      common::connectionTarget(common::readServerSettings())));
              QTest::keyClicks(control<QLineEdit>(login, "Text1"), QStringLiteral("1"));
              QTest::keyClicks(control<QLineEdit>(login, "Text3"), QStringLiteral("admin"));
              testsupport::limitFileSize(kLimit);
@@ -62,7 +64,7 @@ testsupport::Scenarios scenarios()
          }},
         {QStringLiteral("server settings"),
          [] {
-             auto *window = tillora::showWindow<tillora::Form1>(programState());
+             auto *window = platform::ui::showWindow<tillora::Form1>(programState());
              QTest::keyClicks(control<QLineEdit>(window, "txtSQL"), QStringLiteral("-other"));
              testsupport::limitFileSize(kLimit);
              QTest::keyClick(control<QPushButton>(window, "cmdLogin"), Qt::Key_Space);
