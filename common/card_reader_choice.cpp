@@ -32,6 +32,6 @@ QString simulatedCardPath()
 
 void chooseCardReader() { platform::rf::chooseReader(readerChoice()); }
 
-void ensureCardReader() { platform::rf::ensureReaderChosen(readerChoice()); }
+void ensureCardReader() { platform::rf::ensureReaderChosen(readerChoice); }
 
 } // namespace common

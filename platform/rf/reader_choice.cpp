@@ -43,10 +43,10 @@ void chooseReader(const ReaderChoice &choice)
     }
 }
 
-void ensureReaderChosen(const ReaderChoice &choice)
+void ensureReaderChosen(const std::function<ReaderChoice()> &choice)
 {
     if (!hasActiveBackend())
-        chooseReader(choice);
+        chooseReader(choice());
 }
 
 } // namespace platform::rf
