@@ -1,6 +1,5 @@
 #include "frontdesk/receipt_printing.h"
 
-#include <QPrinter>
 #include <memory>
 
 #include "common/number_text.h"
@@ -90,10 +89,8 @@ void printSlip(LibraryState &state, const QString &printerIndexText, const std::
     if (index && state.ReceiptSurface) {
         surface = state.ReceiptSurface(*index);
     } else if (index && *index >= 0 && *index < names.size()) {
-        QPrinter &current = state.CurrentPrinter();
-        current.setOutputFormat(QPrinter::NativeFormat);
-        current.setPrinterName(names[*index]);
-        printer = std::make_unique<platform::printer::QPrinterSurface>(current);
+        platform::printer::selectPrinter(state.CurrentPrinter(), names[*index]);
+        printer = std::make_unique<platform::printer::QPrinterSurface>(state.CurrentPrinter());
         surface = printer.get();
     }
     if (!surface && (!index || *index < 0))

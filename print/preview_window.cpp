@@ -369,8 +369,11 @@ void PagrVisual::PrintSetupDialog()
             return;
         }
         job_.PrintFileName = chosen->fileName;
-    } else if (chosen->printerIndex >= 0) {
-        platform::printer::selectPrinter(current, chosen->printerIndex);
+    } else if (!platform::printer::selectPrinter(current, chosen->printerIndex)) {
+        // Not the printer or the file used before: they were not chosen.
+        platform::ui::messageBox(QStringLiteral("没有找到选择的打印机。"), platform::ui::Exclamation,
+                                 QStringLiteral("打印预览"));
+        return;
     }
     job_.PrintCopies = chosen->copies;
     const qint16 orientation = chosen->orientation == QPageLayout::Portrait ? 1 : 2;

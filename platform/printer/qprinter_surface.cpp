@@ -41,9 +41,17 @@ bool selectPrinter(QPrinter &printer, int index)
     const QStringList names = printerNames();
     if (index < 0 || index >= names.size())
         return false;
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName(names[index]);
+    selectPrinter(printer, names[index]);
     return true;
+}
+
+void selectPrinter(QPrinter &printer, const QString &name)
+{
+    // A file chosen before would still take the pages: a printer keeps its output file name
+    // whatever its format.
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
 }
 
 bool selectPdfFile(QPrinter &printer, const QString &fileName)
