@@ -37,9 +37,9 @@ void ReceiptPen::printAt(double atX, double atY, const QString &text)
 void ReceiptPen::line(double atY)
 {
     if (!lineStyleSet_) {
-        // Width 1 for every line of the slip. The surfaces draw solid lines: the dotted style of
-        // a receipt printer's driver has no counterpart on them.
+        // Every line of the slip is dotted, width 1.
         surface_.setLineWidth(1);
+        surface_.setLineStyle(platform::printer::LineStyle::Dotted);
         lineStyleSet_ = true;
     }
     surface_.drawLine(0, atY, kReceiptWidth, atY);

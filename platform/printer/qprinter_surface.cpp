@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -21,15 +20,6 @@ const QString &printerFace()
 {
     static const QString face = QStringLiteral("SimSun");
     return face;
-}
-
-QPen linePen(int pixels)
-{
-    // Widths in device pixels, as the settings give them, whatever the painter's scale.
-    QPen pen(Qt::black);
-    pen.setCosmetic(true);
-    pen.setWidth(std::max(1, pixels));
-    return pen;
 }
 
 } // namespace
@@ -130,7 +120,10 @@ void QPrinterSurface::replay()
     }
     const double scale = printer_.resolution() / 1440.0;
     painter.scale(scale, scale);
-    painter.setPen(linePen(1));
+    int lineWidth = 1;
+    LineStyle lineStyle = LineStyle::Solid;
+    const auto setPen = [&] { painter.setPen(surfacePen(lineWidth, lineStyle, scale)); };
+    setPen();
     painter.setBrush(Qt::NoBrush);
     painter.setFont(twipsFont(Font{}, printerFace()));
     double ascent = QFontMetricsF(painter.font(), &printer_).ascent();
@@ -158,7 +151,14 @@ void QPrinterSurface::replay()
             painter.setFont(twipsFont(op.font, printerFace()));
             ascent = QFontMetricsF(painter.font(), &printer_).ascent();
             break;
-        case DrawOp::SetLineWidth: painter.setPen(linePen(op.lineWidth)); break;
+        case DrawOp::SetLineWidth:
+            lineWidth = op.lineWidth;
+            setPen();
+            break;
+        case DrawOp::SetLineStyle:
+            lineStyle = op.lineStyle;
+            setPen();
+            break;
         case DrawOp::Text:
             painter.drawText(QPointF(op.x1, op.y1 + ascent), op.text);
             break;
