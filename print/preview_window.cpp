@@ -99,8 +99,8 @@ PagrVisual::PagrVisual(PrintJob &job, QWidget *parent) : QDialog(parent), job_(j
     load();
 }
 
-PagrVisual::PagrVisual(PrintJob &job, const StockInVoucher &voucher, QWidget *parent)
-    : QDialog(parent), job_(job), voucher_(voucher)
+PagrVisual::PagrVisual(PrintJob &job, VoucherSource source, QWidget *parent)
+    : QDialog(parent), job_(job), voucherSource_(std::move(source)), voucher_(voucherSource_())
 {
     job_.VoucherPrintMode = true;
     buildControls();
@@ -438,7 +438,7 @@ void PagrVisual::printVoucher(int orientation, int copies)
     if (voucherPrinted_)
         return;
     const bool printed = withPrinter([&](platform::printer::PrinterSurface &paper) {
-        return PrintVoucher(*voucher_, paper, orientation, copies);
+        return PrintVoucher(voucherSource_(), paper, orientation, copies);
     });
     if (!printed)
         return;  // shown; the voucher can be printed again
@@ -519,7 +519,7 @@ void installPreviewWindow(PrintJob &job)
     };
 }
 
-PagrVisual *openVoucherPreview(PrintJob &job, const StockInVoucher &voucher)
+PagrVisual *openVoucherPreview(PrintJob &job, VoucherSource source)
 {
     if (!job.features.voucher)
         return nullptr;
@@ -533,7 +533,7 @@ PagrVisual *openVoucherPreview(PrintJob &job, const StockInVoucher &voucher)
         }
         open->close();
     }
-    auto *window = new PagrVisual(job, voucher);
+    auto *window = new PagrVisual(job, std::move(source));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
