@@ -375,9 +375,16 @@ void Form1::ClearBasket()
 
 void Form1::ShowReceiptSettings()
 {
-    auto *window = new ctsz(state_);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    // One settings window: 设置 again brings the open one forward.
+    if (!receiptSettings_ || !receiptSettings_->isVisible()) {
+        receiptSettings_ = new ctsz(state_);
+        receiptSettings_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (receiptSettings_->isMinimized())
+        receiptSettings_->showNormal();
+    receiptSettings_->show();
+    receiptSettings_->raise();
+    receiptSettings_->activateWindow();
 }
 
 void Form1::SearchProducts()

@@ -65,15 +65,12 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
             Combo1_->setCurrentIndex(*index);
         return;
     }
-    // A printer index of no use: the first printer. The greeting the shop set stays; only a
-    // missing one gets the default.
+    // A printer index of no use resets both settings; the greeting box keeps the one read, so
+    // 确定 right away writes it back.
     printerIndex_ = QStringLiteral("0");
-    QList<platform::profile::Entry> defaults = {{kPrinterSection, kPrinterSection, printerIndex_}};
-    if (greeting_.isEmpty()) {
-        greeting_ = kDefaultGreeting;
-        defaults.append({kGreetingSection, kGreetingSection, greeting_});
-    }
-    if (!common::writeSettings(defaults))
+    greeting_ = kDefaultGreeting;
+    if (!common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex_},
+                                {kGreetingSection, kGreetingSection, greeting_}}))
         tell(kNotSaved, this, platform::ui::Exclamation);
     if (state_.CheckoutWindow)
         state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);

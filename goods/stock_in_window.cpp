@@ -391,7 +391,9 @@ void Form8::StockInToolbarClick(const QString &key)
         save();
     else if (key == QStringLiteral("打印")) {
         ui::setTopmost(this, false);
-        openVoucherPreview(printJob(), voucherSnapshot());
+        // The printout reads the fields when it prints, so the preview goes with this window.
+        if (PagrVisual *preview = openVoucherPreview(printJob(), [this] { return voucherSnapshot(); }))
+            connect(this, &QObject::destroyed, preview, &QWidget::close, Qt::UniqueConnection);
     } else if (key == QStringLiteral("退出"))
         close();
 }

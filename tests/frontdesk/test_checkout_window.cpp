@@ -1282,6 +1282,28 @@ private Q_SLOTS:
         QCOMPARE(common::readSetting(QStringLiteral("why"), QStringLiteral("why")), QStringLiteral("欢迎光临，谢谢惠顾！"));
     }
 
+    // 设置 again brings the open settings window forward as it is, edits and all.
+    void settingsOpenOnce()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        QVERIFY(settings);
+        child<QLineEdit>(settings, "Text2")->setText(QStringLiteral("慢走"));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
+        QCOMPARE(openWindow<ctsz>(), settings);
+        int made = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            made += qobject_cast<ctsz *>(w) != nullptr;
+        QCOMPARE(made, 1);
+        QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+    }
+
     void receiptSettings_data()
     {
         QTest::addColumn<QString>("stored");
@@ -1294,9 +1316,10 @@ private Q_SLOTS:
         const QString standard = QStringLiteral("欢迎光临，谢谢惠顾！");
         QTest::newRow("second of three") << QStringLiteral("1") << own << 3 << 1 << QStringLiteral("1") << own;
         QTest::newRow("nothing chosen") << QStringLiteral("-1") << own << 3 << -1 << QStringLiteral("-1") << own;
-        QTest::newRow("past the list") << QStringLiteral("3") << own << 3 << -1 << QStringLiteral("0") << own;
-        QTest::newRow("no number") << QStringLiteral("abc") << own << 3 << -1 << QStringLiteral("0") << own;
-        QTest::newRow("no printer") << QStringLiteral("0") << own << 0 << -1 << QStringLiteral("0") << own;
+        // A printer index of no use resets the greeting too.
+        QTest::newRow("past the list") << QStringLiteral("3") << own << 3 << -1 << QStringLiteral("0") << standard;
+        QTest::newRow("no number") << QStringLiteral("abc") << own << 3 << -1 << QStringLiteral("0") << standard;
+        QTest::newRow("no printer") << QStringLiteral("0") << own << 0 << -1 << QStringLiteral("0") << standard;
         QTest::newRow("first opening") << QString() << QString() << 2 << -1 << QStringLiteral("0") << standard;
     }
     void receiptSettings()

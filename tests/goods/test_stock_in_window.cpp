@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 #include "goods/stock_in_search.h"
 #include "goods/stock_in_window.h"
 #include "platform/db/dialect.h"
+#include "platform/printer/recording_surface.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
@@ -485,14 +487,21 @@ private Q_SLOTS:
         common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("四季超市"));
         addNote(db.connection(), QStringLiteral("N1"), QStringLiteral("2014-03-05"));
         Module1 state(db.folder().path());
-        Form8 window(state, nullptr);
+        auto stockIn = std::make_unique<Form8>(state, nullptr);
+        Form8 &window = *stockIn;
         window.SelectNote(notes(&window)->topLevelItem(0));
         window.StockInToolbarClick(QStringLiteral("打印"));
         QVERIFY(!ui::isTopmost(&window));
-        PagrVisual *preview = PagrVisual::find(printJob());
+        QPointer<PagrVisual> preview = PagrVisual::find(printJob());
         QVERIFY(preview && preview->isVoucherPreview());
         QVERIFY(printJob().VoucherPrintMode);
-        preview->close();
+
+        // The printout shows the quantity as the box holds it when it prints.
+        text(&window, 10)->setText(QStringLiteral("7"));
+        platform::printer::RecordingSurface paper;
+        preview->setPrinter(&paper);
+        preview->findChild<QAction *>(QStringLiteral("Print"))->trigger();
+        QVERIFY(paper.lines().contains(QStringLiteral("text 8000 2800 7")));
 
         const StockInVoucher v = window.voucherSnapshot();
         QCOMPARE(v.businessName, QStringLiteral("四季超市"));
@@ -507,6 +516,11 @@ private Q_SLOTS:
         QCOMPARE(v.quantity.caption, QStringLiteral("数量:"));
         QCOMPARE(v.amount.text, QStringLiteral("25.00"));
         QCOMPARE(v.handler.text, QStringLiteral("张三"));
+
+        // Its preview goes with the stock-in window it reads.
+        stockIn.reset();
+        QVERIFY(!preview || !preview->isVisible());
+        QVERIFY(!PagrVisual::find(printJob()));
     }
 };
 

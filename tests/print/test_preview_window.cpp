@@ -99,7 +99,7 @@ private Q_SLOTS:
     void modalFromPrintPage();
     void deliverableJobPreviewsInTheWindow();
     void voucherPreviewPrintsOnce();
-    void voucherPrintsItsSnapshot();
+    void voucherPrintsTheFieldsAsTheyAreThen();
     void voucherPrinterErrorIsShown();
     void voucherModeEndsWithTheWindow();
     void listPreviewReplacesAnOpenVoucherPreview();
@@ -499,7 +499,7 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
 {
     GridJob g(100);  // an earlier list preview left its grid and pages in the job
     testsupport::MessageRecorder messages;
-    PagrVisual *w = tillora::openVoucherPreview(g.job, sampleNote());
+    PagrVisual *w = tillora::openVoucherPreview(g.job, sampleNote);
     QVERIFY(w);
     QVERIFY(g.job.VoucherPrintMode);
     QVERIFY(w->isVisible() && !w->isModal());
@@ -514,7 +514,8 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     // Pressing 打印 again brings the same window forward.
     StockInVoucher other = sampleNote();
     other.quantity.text = QStringLiteral("99");
-    QCOMPARE(tillora::openVoucherPreview(g.job, other), w);
+    const auto otherNote = [&other] { return other; };
+    QCOMPARE(tillora::openVoucherPreview(g.job, otherNote), w);
 
     RecordingSurface paper;
     w->setPrinter(&paper);
@@ -544,7 +545,7 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     QCOMPARE(messages.count(), 0);
 
     // A later 打印 opens a fresh preview of the note it hands over.
-    PagrVisual *next = tillora::openVoucherPreview(g.job, other);
+    PagrVisual *next = tillora::openVoucherPreview(g.job, otherNote);
     QVERIFY(next && next != w);
     QVERIFY(g.job.VoucherPrintMode);
     RecordingSurface second;
@@ -553,17 +554,23 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     QVERIFY(texts(second).contains(QStringLiteral("text 8000 2800 99")));
 }
 
-void PreviewWindowTest::voucherPrintsItsSnapshot()
+void PreviewWindowTest::voucherPrintsTheFieldsAsTheyAreThen()
 {
     PrintJob job(Features::program());
     StockInVoucher note = sampleNote();
-    PagrVisual *w = tillora::openVoucherPreview(job, note);
+    PagrVisual *w = tillora::openVoucherPreview(job, [&note] { return note; });
+    const QImage shown = w->pageImage();
     note.quantity.text = QStringLiteral("30");  // the stock-in window's box changed afterwards
+    // The preview keeps the note it opened with, also when it is drawn again.
+    selectZoom(*w, QStringLiteral("50%"));
+    selectZoom(*w, QStringLiteral("100%"));
+    QCOMPARE(w->pageImage(), shown);
     RecordingSurface paper;
     w->setPrinter(&paper);
     key(*w, "Print")->trigger();
     QCOMPARE(paper.setupLog(), (QStringList{"orientation 1", "copies 1"}));
-    QVERIFY(texts(paper).contains(QStringLiteral("text 8000 2800 24")));
+    QVERIFY(texts(paper).contains(QStringLiteral("text 8000 2800 30")));
+    QVERIFY(!texts(paper).contains(QStringLiteral("text 8000 2800 24")));
     QVERIFY(!job.VoucherPrintMode);
     QVERIFY(w->isVisible());  // the window stays open after printing
 }
@@ -571,7 +578,7 @@ void PreviewWindowTest::voucherPrintsItsSnapshot()
 void PreviewWindowTest::voucherPrinterErrorIsShown()
 {
     PrintJob job(Features::program());
-    PagrVisual *w = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *w = tillora::openVoucherPreview(job, sampleNote);
     testsupport::MessageRecorder messages;
     RecordingSurface broken;
     broken.failAtDrawing(1);
@@ -594,7 +601,7 @@ void PreviewWindowTest::voucherPrinterErrorIsShown()
 void PreviewWindowTest::voucherModeEndsWithTheWindow()
 {
     PrintJob job(Features::program());
-    QPointer<PagrVisual> w = tillora::openVoucherPreview(job, sampleNote());
+    QPointer<PagrVisual> w = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(job.VoucherPrintMode);
     key(*w, "Exit")->trigger();
     QVERIFY(!job.VoucherPrintMode);
@@ -603,7 +610,7 @@ void PreviewWindowTest::voucherModeEndsWithTheWindow()
     QVERIFY(w.isNull());
 
     // Closed by Escape as well.
-    PagrVisual *again = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *again = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(job.VoucherPrintMode);
     again->reject();
     QVERIFY(!job.VoucherPrintMode);
@@ -615,7 +622,7 @@ void PreviewWindowTest::listPreviewReplacesAnOpenVoucherPreview()
     auto grid = printtest::numberedGrid(10);
     PrintJob job(Features::program());
     tillora::installPreviewWindow(job);
-    PagrVisual *voucher = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *voucher = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(voucher && job.VoucherPrintMode);
 
     QStringList seen;
@@ -634,7 +641,7 @@ void PreviewWindowTest::listPreviewReplacesAnOpenVoucherPreview()
 void PreviewWindowTest::frontDeskBuildHasNoVoucher()
 {
     PrintJob job(Features::frontDesk());
-    QVERIFY(!tillora::openVoucherPreview(job, sampleNote()));
+    QVERIFY(!tillora::openVoucherPreview(job, sampleNote));
     QVERIFY(!job.VoucherPrintMode);
     QVERIFY(!PagrVisual::find(job));
 }
