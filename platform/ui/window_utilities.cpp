@@ -88,7 +88,7 @@ private:
     QPointer<QAbstractButton> default_, cancel_;
 };
 
-// A focused toolbar button takes Enter as it takes Space.
+// A focused button takes Enter as it takes Space.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -120,7 +120,7 @@ public:
             for (QAction *action : toolbar_->actions())
                 if (auto *button = qobject_cast<QAbstractButton *>(toolbar_->widgetForAction(action))) {
                     button->setFocusPolicy(Qt::TabFocus);
-                    button->installEventFilter(new EnterPresses(button));
+                    pressByEnter(button);
                     buttons.append(button);
                 }
         if (!window->focusWidget() || buttons.contains(window->focusWidget()))
@@ -294,6 +294,8 @@ void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstrac
         push->setDefault(true); // the look of a default button
     window->installEventFilter(new DefaultButtons(window, defaultButton, cancelButton));
 }
+
+void pressByEnter(QAbstractButton *button) { button->installEventFilter(new EnterPresses(button)); }
 
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar)
 {

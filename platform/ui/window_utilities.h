@@ -40,6 +40,9 @@ void maskWithStars(QLineEdit *box);
 // focused button takes Enter itself; a disabled or hidden button ignores the key.
 void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
 
+// The focused button or check box is pressed by Enter as by Space.
+void pressByEnter(QAbstractButton *button);
+
 // The toolbar's buttons can be reached by keyboard: Tab comes to them (the window still opens
 // with the focus on its first other control), and Space or Enter presses the focused one. Set
 // up when window is first shown.
