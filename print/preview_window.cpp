@@ -141,12 +141,12 @@ void PagrVisual::buildControls()
         addKey(k);
     CB = new QComboBox(Tbar);
     CB->setObjectName(QStringLiteral("CB"));
-    CB->setFocusPolicy(Qt::ClickFocus);
     Tbar->addWidget(CB);
     for (const ToolbarKey &k : PrintKeys)
         addKey(k);
     Tbar->addSeparator();
     addKey(ExitKey);
+    platform::ui::reachToolbarByKeys(this, Tbar);
 
     P1 = new QWidget(this);
     P1->setObjectName(QStringLiteral("P1"));
