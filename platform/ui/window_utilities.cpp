@@ -217,40 +217,6 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
 }
 
-// Centres the window when it is first shown, once its layout has given it its size.
-class PlaceOnFirstShow : public QObject {
-public:
-    PlaceOnFirstShow(QWidget *window, Placement placement) : QObject(window), placement_(placement) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto *window = static_cast<QWidget *>(watched);
-        const QWidget *over = nullptr;
-        if (placement_ == Placement::OverMainWindow)
-            for (const QWidget *widget : QApplication::topLevelWidgets())
-                if (widget != window && widget->isVisible() && qobject_cast<const QMainWindow *>(widget))
-                    over = widget;
-        QRect area;
-        if (over)
-            area = over->frameGeometry();
-        else if (const QScreen *screen = window->screen())
-            area = screen->availableGeometry();
-        if (area.isValid()) {
-            QRect frame = frameRect(window);
-            frame.moveCenter(area.center());
-            moveFrameTo(window, frame.topLeft());
-        }
-        moveInsideScreen(window);
-        window->removeEventFilter(this);
-        deleteLater();
-        return false;
-    }
-
-private:
-    Placement placement_;
-};
-
 // Runs once, as the window is first shown.
 class OnFirstShow : public QObject {
 public:
@@ -268,6 +234,27 @@ public:
 private:
     std::function<void()> run_;
 };
+
+// Centred over the main window or the screen, then inside the screen.
+void place(QWidget *window, Placement placement)
+{
+    const QWidget *over = nullptr;
+    if (placement == Placement::OverMainWindow)
+        for (const QWidget *widget : QApplication::topLevelWidgets())
+            if (widget != window && widget->isVisible() && qobject_cast<const QMainWindow *>(widget))
+                over = widget;
+    QRect area;
+    if (over)
+        area = over->frameGeometry();
+    else if (const QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = frameRect(window);
+        frame.moveCenter(area.center());
+        moveFrameTo(window, frame.topLeft());
+    }
+    moveInsideScreen(window);
+}
 
 // Sees every window of the process shown for the first time, after its own placement.
 class InsideScreenOnFirstShow : public QObject {
@@ -309,7 +296,8 @@ void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
 
 void placeOnFirstShow(QWidget *window, Placement placement)
 {
-    window->installEventFilter(new PlaceOnFirstShow(window, placement));
+    // Once its layout has given the window its size.
+    window->installEventFilter(new OnFirstShow(window, [window, placement] { place(window, placement); }));
 }
 
 void centreOverMainWindow(QWidget *window) { placeOnFirstShow(window, Placement::OverMainWindow); }
