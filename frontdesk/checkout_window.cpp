@@ -37,6 +37,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tilvex {
 
@@ -48,12 +49,19 @@ namespace {
 
 constexpr int kProductNode = Qt::UserRole + 1;
 
-// The buttons leave the focus in the entry box while the clerk clicks them.
+// Tab reaches the buttons and payment boxes and Space or Enter presses them, while a click
+// leaves the focus in the entry box.
+void reachByKeys(QAbstractButton *button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    ui::pressByEnter(button);
+}
+
 QPushButton *commandButton(const char *name, const QString &text, QWidget *parent)
 {
     QPushButton *button = namedButton(name, text, parent);
     button->setIcon(ui::captionIcon(text));
-    button->setFocusPolicy(Qt::NoFocus);
+    reachByKeys(button);
     return button;
 }
 
@@ -198,7 +206,7 @@ void Form1::buildControls()
     Check3_->setObjectName(QStringLiteral("Check3"));
     auto *checks = new QHBoxLayout;
     for (QCheckBox *box : {Check1_, Check2_, Check3_}) {
-        box->setFocusPolicy(Qt::NoFocus);
+        reachByKeys(box);
         checks->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this, box] { ChoosePayment(box); });
     }
@@ -235,6 +243,12 @@ void Form1::buildControls()
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
+
+    // Tab goes along the buttons at the top, through the tree and the lists, then down the right frame.
+    for (const auto &chain : {QList<QWidget *>{Command4_, Command5_, Command6_, Command1_, Command8_, Command7_},
+                              QList<QWidget *>{Text2_, Command2_, Check1_, Check2_, Check3_, Text1_, Command3_}})
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            setTabOrder(chain[i - 1], chain[i]);
 
     connect(Command4_, &QPushButton::clicked, this, &Form1::ShowQuantityDialog);
     connect(Command5_, &QPushButton::clicked, this, &Form1::DeleteLastLine);
@@ -289,7 +303,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget != (focusWidget() ? focusWidget() : this) || widget->window() != this)
         return false;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (widget == TreeView1_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        PickTreeNode(TreeView1_->currentItem());  // as a click on the node
+        return true;
+    }
+    switch (key) {
     case Qt::Key_F2: ShowQuantityDialog(); break;
     case Qt::Key_Delete: DeleteLastLine(); break;
     case Qt::Key_F3: ClearBasket(); break;
@@ -621,6 +640,7 @@ void Form1::Checkout()
     Label9_->setText(nextSaleNumber(settled.number));
     state_.SettlementDone = false;
     tell(QStringLiteral("结账成功！"), this);
+    Text1_->setFocus();  // the next sale starts with its first code
 }
 
 QString Form1::nextSaleNumber(const QString &used) const

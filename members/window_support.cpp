@@ -7,10 +7,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -61,11 +59,7 @@ void setWindowButtons(QWidget *window, bool minimise)
 void placeWindow(QWidget *window, int widthTwips, int heightTwips)
 {
     window->resize(int(widthTwips / TwipsPerPixel), int(heightTwips / TwipsPerPixel));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    platform::ui::placeOnFirstShow(window, platform::ui::Placement::ScreenCentre);
 }
 
 void setLightYellowBackground(QWidget *widget)

@@ -23,6 +23,7 @@
 #include "platform/printer/qprinter_surface.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tillora {
 
@@ -140,12 +141,12 @@ void PagrVisual::buildControls()
         addKey(k);
     CB = new QComboBox(Tbar);
     CB->setObjectName(QStringLiteral("CB"));
-    CB->setFocusPolicy(Qt::ClickFocus);
     Tbar->addWidget(CB);
     for (const ToolbarKey &k : PrintKeys)
         addKey(k);
     Tbar->addSeparator();
     addKey(ExitKey);
+    platform::ui::reachToolbarByKeys(this, Tbar);
 
     P1 = new QWidget(this);
     P1->setObjectName(QStringLiteral("P1"));
@@ -203,10 +204,9 @@ void PagrVisual::buildControls()
 
     // The design size is only a floor: at it a page at 100 % shows barely a few rows.
     resize(pixels(7905), pixels(4155));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(size().expandedTo(screen->availableGeometry().size() * 0.8));
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    platform::ui::placeOnFirstShow(this, platform::ui::Placement::ScreenCentre);
     column->activate();
 
     connect(CB, &QComboBox::currentIndexChanged, this,

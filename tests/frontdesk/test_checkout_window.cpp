@@ -71,11 +71,38 @@ void addGoods(platform::db::Connection &db)
                QStringLiteral("6903"));
 }
 
+// The cash sales' shop: the goods, and 10 可乐 in stock at 9.
+void addGoodsWithColaInStock(platform::db::Connection &db)
+{
+    addGoods(db);
+    addStock(db, QStringLiteral("可乐"), 10, 9);
+}
+
 // 李四 with the default password, on this installation's cards: the member of the card sales.
 void addCardMember(platform::db::Connection &db, double balance, int points = 0)
 {
     setCardIdentifier(db);
     addMember(db, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), balance, points);
+}
+
+QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+// Tab until the control named has the focus; false after a whole round without it.
+bool tabTo(const QString &name)
+{
+    for (int i = 0; i < 20 && focusName() != name; ++i)
+        press(Qt::Key_Tab);
+    return focusName() == name;
+}
+
+// A dialog closed: the window that opened it is active again, as a window manager makes it
+// (the offscreen platform has none).
+bool backTo(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 // One counter: config.ini for the fixture's database, the library state, the receipt printers.
@@ -565,8 +592,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        addGoods(c);
-        addStock(c, QStringLiteral("可乐"), 10, 9);
+        addGoodsWithColaInStock(c);
         Counter counter(db);
         Form1 &window = counter.open();
         MessageRecorder boxes;
@@ -663,6 +689,162 @@ private Q_SLOTS:
         QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 9.0);
         QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
         QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
+    }
+
+    // Every button and payment box in Tab's round: the buttons at the top left to right, the tree
+    // and the lists, then the right frame top to bottom; a disabled 实收 is passed over.
+    void tabGoesRoundEveryControl()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        const QStringList round = {"Command3", "Command4", "Command5", "Command6", "Command1", "Command8", "Command7",
+                                   "TreeView1", "ListView1", "ListView2", "Text2", "Command2", "Check1", "Check2",
+                                   "Check3", "Text1"};
+        QStringList reached;
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            press(Qt::Key_Tab);
+            reached << focusName();
+        }
+        QCOMPARE(reached, round);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusName(), QStringLiteral("Check3"));
+
+        // Space ticks a box, as a click does; Enter presses the focused one as well.
+        press(Qt::Key_Space);
+        QCOMPARE(window.payment(), Payment::MemberCard);
+        QVERIFY(!child<QLineEdit>(&window, "Text2")->isEnabled());
+        QVERIFY(tabTo(QStringLiteral("Command2")));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusName(), QStringLiteral("ListView2"));
+        QVERIFY(tabTo(QStringLiteral("Check1")));
+        press(Qt::Key_Return);
+        QCOMPARE(window.payment(), Payment::Cash);
+        QVERIFY(child<QLineEdit>(&window, "Text2")->isEnabled());
+
+        // A click on a button leaves the focus where it was.
+        child<QLineEdit>(&window, "Text1")->setFocus();
+        QTest::mouseClick(child<QCheckBox>(&window, "Check2"), Qt::LeftButton);
+        QCOMPARE(window.payment(), Payment::BankCard);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+    }
+
+    // A whole sale without the mouse: codes with Enter, F2 for a quantity, 实收, and ✓.
+    void cashSaleByKeysOnly_data() { testsupport::addEngineRows(); }
+    void cashSaleByKeysOnly()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoodsWithColaInStock(c);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6901"));  // scanned
+        press(Qt::Key_Return);
+        press(Qt::Key_F2);
+        Form2 *dialog = openWindow<Form2>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        press(Qt::Key_Return);
+        QVERIFY(!openWindow<Form2>());
+        QVERIFY(backTo(window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sp"));
+        press(Qt::Key_Return);  // 3 × 9 + 7 = 34
+
+        QVERIFY(tabTo(QStringLiteral("Text2")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));  // over the selected 0.00
+        QCOMPARE(text(&window, "Label12"), QStringLiteral("16.00"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Command2"));
+        const QString number = text(&window, "Label9");
+        press(Qt::Key_Return);
+
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        auto header = c.query(QStringLiteral("SELECT 应收, 实收, 找零 FROM yyrbb WHERE 单号 = ?"), {number});
+        QCOMPARE(header.recordCount(), 1);
+        QCOMPARE(header.value(QStringLiteral("应收")).toDouble(), 34.0);
+        QCOMPARE(header.value(QStringLiteral("实收")).toDouble(), 50.0);
+        QCOMPARE(header.value(QStringLiteral("找零")).toDouble(), 16.0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '现金'"), {number}), 2);
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 7.0);
+        QCOMPARE(counter.slips.count(), 1);
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));  // ready for the next code
+    }
+
+    // A member-card sale without the mouse: 会员卡 by Space, 读卡, the member's password, ✓.
+    void memberCardSaleByKeysOnly_data() { testsupport::addEngineRows(); }
+    void memberCardSaleByKeysOnly()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("2014123112345"), QStringLiteral("王五"), common::password::hash(QStringLiteral("8888")), 50, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("2014123112345")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kl"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbk"));
+        press(Qt::Key_Return);  // 9 + 4.5 = 13.50
+
+        QVERIFY(tabTo(QStringLiteral("Check3")));
+        press(Qt::Key_Space);
+        QCOMPARE(window.payment(), Payment::MemberCard);
+        QVERIFY(tabTo(QStringLiteral("Command8")));
+        press(Qt::Key_Space);
+        Form4 *dialog = openWindow<Form4>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8888"));
+        press(Qt::Key_Return);
+        QVERIFY(!openWindow<Form4>());
+        QVERIFY(counter.state.CardAccepted);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(backTo(window));
+        QCOMPARE(focusName(), QStringLiteral("Command8"));
+        QVERIFY(tabTo(QStringLiteral("Command2")));
+        const QString number = text(&window, "Label9");
+        press(Qt::Key_Return);
+
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 36.5);
+        auto spent = c.query(QStringLiteral("SELECT 金额, 卡余额, 姓名 FROM xfjr WHERE 单号 = ?"), {number});
+        QCOMPARE(spent.recordCount(), 1);
+        QCOMPARE(spent.value(QStringLiteral("金额")).toDouble(), 13.5);
+        QCOMPARE(spent.value(QStringLiteral("卡余额")).toDouble(), 36.5);
+        QCOMPARE(spent.value(QStringLiteral("姓名")).toString(), QStringLiteral("王五"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '会员卡'"), {number}), 2);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+    }
+
+    // Enter or Space on a product of the tree enters it, as a click on it does.
+    void treeProductByKeys()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+        QVERIFY(tabTo(QStringLiteral("TreeView1")));
+        tree->setCurrentItem(tree->topLevelItem(1)->child(0));  // 可比克
+        press(Qt::Key_Return);
+        press(Qt::Key_Space);
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(basketLine(window, 0).mid(1, 1), QStringList({QStringLiteral("可比克")}));
+        QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("2"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("9.00"));
     }
 
     void tenderedAmountMustBeANumber()

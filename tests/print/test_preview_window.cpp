@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cleanup();
     void opensOnPageOne();
     void pageKeys();
+    void toolbarAndZoomByKeys();
     void onePageGridWhoseDrawingFails();
     void zoomMovesThePageAndBars();
     void draggingThePage();
@@ -173,6 +174,34 @@ void PreviewWindowTest::pageKeys()
     QCOMPARE(w.pageImage(), first);
     QCOMPARE(panel(w, 1), QStringLiteral("第 1 页"));
     QCOMPARE(messages.count(), 0);
+}
+
+// Tab reaches the toolbar's buttons and the zoom list; Space or Enter presses a button.
+void PreviewWindowTest::toolbarAndZoomByKeys()
+{
+    GridJob g(100);
+    PagrVisual w(g.job);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *bar = w.findChild<QToolBar *>(QStringLiteral("Tbar"));
+    const auto tabTo = [&](QWidget *target) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Next"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(g.job.CurrentPreviewPage, 2);
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Last"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(g.job.CurrentPreviewPage, 3);
+    auto *cb = w.findChild<QComboBox *>(QStringLiteral("CB"));
+    QVERIFY(tabTo(cb));
+    QTest::keyClick(cb, Qt::Key_Down);
+    QVERIFY(cb->currentText() != QStringLiteral("100%"));
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Exit"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!w.isVisible());
 }
 
 void PreviewWindowTest::onePageGridWhoseDrawingFails()
