@@ -319,6 +319,18 @@ private Q_SLOTS:
         QCOMPARE(rows, QList<int>({3, 1}));
         QCOMPARE(list->cellText(0, 2), QStringLiteral("可比克"));
         state.SharedConnection.connection().setStatementObserver({});
+
+        // A double-click takes the row under the pointer.
+        QTest::keyClick(product, Qt::Key_Backspace);
+        testsupport::settle();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint first = list->visualRect(list->model()->index(0, 2)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);  // a double-click's first click
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(product->text(), QStringLiteral("可乐"));
+        QCOMPARE(window.lineEntry().pickedProductCode(), QStringLiteral("001"));
+        QVERIFY(list->isHidden());
     }
 
     // More products than the list numbers: the first 32 767 in the order stored, the last of
