@@ -1,6 +1,5 @@
 #include "frontdesk/basket.h"
 
-#include <QBrush>
 #include <QColor>
 #include <QTreeWidgetItem>
 
@@ -90,10 +89,10 @@ platform::db::Recordset searchProducts(platform::db::Connection &db, const QStri
 {
     const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
     return db.query(QStringLiteral("SELECT 品名, 单位, 单价, 折扣率 FROM spzl WHERE ")
-                             + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
-                                                            common::schema::productSearchColumns())
-                             + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxSearchHits + 1),
-                         {pattern, pattern, pattern, pattern});
+                        + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
+                                                       common::schema::productSearchColumns())
+                        + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxSearchHits + 1),
+                    {pattern, pattern, pattern, pattern});
 }
 
 std::optional<Product> productNamed(platform::db::Connection &db, const QString &name)
