@@ -4,7 +4,8 @@
 // Then the windows themselves, driven by keys posted into the event queue: one keystroke whose
 // search lists 32 767 hits (raw: its query alone), and a 13-digit bar code scanned and Entered as
 // a scanner sends it, every key in the queue before the first is handled, until the product is in
-// the basket or the note (raw: one query per key, as a search on every key costs at query speed).
+// the basket or the note (raw: one query per key, as a search on every key costs at query speed);
+// and the scan once more with its first key handled alone.
 //   tillora-searchbench [--products 1000,10000,100000] [--runs 50]
 #include <QAbstractItemView>
 #include <QApplication>
@@ -96,6 +97,16 @@ void checkoutWindow(platform::db::Engine engine, Connection &c, int products, in
         window->basket()->clearListItems();
     };
     bench::compare(engine, QStringLiteral("checkout scan + Enter, %1 products").arg(products), runs, scan,
+                   rawOf(c, sends, box, kScanned, true), emptyBasket);
+    // Through a window system the scanner's first key may be handled before the next arrives:
+    // its own search, then the rest typed ahead.
+    const auto firstAlone = [&] {
+        postKeys(box, kScanned.left(1), false);
+        runUntil([&] { return box->text() == kScanned.left(1) && rowsOf(window, "ListView2") == listed; });
+        postKeys(box, kScanned.mid(1), true);
+        runUntil([&] { return rowsOf(window, "ListView1") == 1 && box->text().isEmpty(); });
+    };
+    bench::compare(engine, QStringLiteral("checkout scan, first key alone, %1 products").arg(products), runs, firstAlone,
                    rawOf(c, sends, box, kScanned, true), emptyBasket);
     window->close();
 }
