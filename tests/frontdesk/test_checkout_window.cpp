@@ -126,7 +126,7 @@ struct Counter {
     {
         db.writeConfig();
         common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
-        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("好又多超市"));
+        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("东街便利店"));
         common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
         common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
         state.ReceiptSurface = [this](int index) { return slips.next(index); };
@@ -740,7 +740,7 @@ private Q_SLOTS:
         QCOMPARE(counter.slips.count(), 1);
         QCOMPARE(counter.slips.indexes, QList<int>({0}));
         const QStringList printed = Slips::texts(counter.slips.last());
-        QCOMPARE(printed.first(), QStringLiteral("好又多超市"));
+        QCOMPARE(printed.first(), QStringLiteral("东街便利店"));
         QVERIFY(printed.contains(number));
         QVERIFY(printed.contains(QStringLiteral("3 件")));
         QVERIFY(printed.contains(QStringLiteral("现金")));
@@ -1490,7 +1490,7 @@ private Q_SLOTS:
         const QString receipt = testsupport::CupsQueue::waitForJob(receiptTitle);
         QVERIFY2(!receipt.isEmpty(), qPrintable(receiptTitle));
         const QString printed = testsupport::pdfText(receipt);
-        for (const QString &expected : {QStringLiteral("好又多超市"), QStringLiteral("流水单号："), number, QStringLiteral("张三"),
+        for (const QString &expected : {QStringLiteral("东街便利店"), QStringLiteral("流水单号："), number, QStringLiteral("张三"),
                                         QStringLiteral("可乐"), QStringLiteral("薯片"), QStringLiteral("2 件"),
                                         QStringLiteral("17 元"), QStringLiteral("应收："), QStringLiteral("16.00元"), QStringLiteral("找零："),
                                         QStringLiteral("4.00元"), QStringLiteral("现金"), QStringLiteral("欢迎光临，谢谢惠顾！")})
