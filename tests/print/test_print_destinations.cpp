@@ -1,6 +1,7 @@
 // Printing as it reaches paper: the print dialog's choice read back from the CUPS queue or the
 // PDF file it named, paper sizes to the twip, and a printed page laid over its preview.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QPrinter>
@@ -10,9 +11,11 @@
 #include "platform/printer/page_image_surface.h"
 #include "platform/printer/qprinter_surface.h"
 #include "print/grid_print.h"
+#include "common/program_folder.h"
 #include "print/preview_window.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/write_limit.h"
 
 using platform::ui::PrintDialogRequest;
 using testsupport::CupsQueue;
@@ -82,6 +85,28 @@ void toQueue(QPrinter &printer, const QString &title)
     printer.setDocName(title);
 }
 
+const QByteArray kOldPdf("printed before");
+
+QString pdfIn(const QString &folder) { return QDir(folder).filePath(QStringLiteral("商品清单.pdf")); }
+
+// The price list printed to a PDF file of the folder on a disk that fills after 2000 bytes:
+// Qt's writer would go on as if every byte had been written.
+testsupport::Scenarios scenarios()
+{
+    return {{QStringLiteral("PDF on a full disk"), [] {
+                 const QString file = pdfIn(common::programFolder());
+                 PriceList list;
+                 printtest::PrintDialogAnswer dialog([&](PrintDialogRequest r) -> std::optional<PrintDialogRequest> {
+                     r.destination = PrintDialogRequest::PdfFile;
+                     r.fileName = file;
+                     return r;
+                 });
+                 PagrVisual w(list.job);
+                 testsupport::limitFileSize(2000);
+                 w.findChild<QAction *>(QStringLiteral("PrintSetup"))->trigger();
+             }}};
+}
+
 } // namespace
 
 class PrintDestinationsTest : public QObject {
@@ -93,7 +118,25 @@ private Q_SLOTS:
     void exactPaperSizes();
     void printedPageLiesOverThePreview_data();
     void printedPageLiesOverThePreview();
+    void pdfOnAFullDiskLeavesTheOldFile();
 };
+
+void PrintDestinationsTest::pdfOnAFullDiskLeavesTheOldFile()
+{
+    QTemporaryDir folder;
+    const QString file = pdfIn(folder.path());
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldPdf) == kOldPdf.size());
+    }
+    const testsupport::ChildReport report = testsupport::runChild(QStringLiteral("PDF on a full disk"), folder.path());
+    QVERIFY2(report.exitCode == 0, qPrintable(report.errors));
+    QCOMPARE(contents(file), kOldPdf);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(report.boxes.size(), 1);
+    QCOMPARE(report.boxes[0].text, QStringLiteral("无法写入文件 %1，磁盘可能已满；原有的文件没有改动。").arg(file));
+    QCOMPARE(report.boxes[0].style, 16);
+}
 
 void PrintDestinationsTest::dialogChoiceGoesWhereChosen_data()
 {
@@ -289,5 +332,5 @@ void PrintDestinationsTest::printedPageLiesOverThePreview()
     QCOMPARE(placedTexts, PriceList::texts());
 }
 
-QTEST_MAIN(PrintDestinationsTest)
+TILLORA_TEST_MAIN_WITH_CHILDREN(PrintDestinationsTest, scenarios)
 #include "test_print_destinations.moc"
