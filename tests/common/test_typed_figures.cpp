@@ -199,7 +199,14 @@ private Q_SLOTS:
             row(price, " 100.5 ", 100.5, price.done);
             for (const char *noNumber : {"1,000", "NaN", "0x10"})
                 row(topUp, noNumber, 0, QStringLiteral("充值金额必须是数字，请重新输入！"));
+            // The ends of each range, and just past them.
             row(topUp, "1000000", 1000000, topUp.done);
+            row(tendered, "9999999999999.99", 9999999999999.99, tendered.done);
+            row(tendered, "10000000000000", 0, tendered.range);
+            row(price, "9999999.99", 9999999.99, price.done);
+            row(price, "10000000", 0, price.range);
+            row(quantity, "999999.999", 999999.999, quantity.done);
+            row(quantity, "1000000", 0, quantity.range);
             row(topUp, "1000000.01", 0, topUp.range);
             row(tendered, "1000000.01", 1000000.01, tendered.done);
             row(tendered, "1e20", 0, tendered.range);
