@@ -1,12 +1,17 @@
 // Printing as it reaches paper: the print dialog's choice read back from the CUPS queue or the
 // PDF file it named, paper sizes to the twip, and a printed page laid over its preview.
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QObject>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/printer/page_image_surface.h"
 #include "platform/printer/qprinter_surface.h"
@@ -114,6 +119,8 @@ class PrintDestinationsTest : public QObject {
 private Q_SLOTS:
     void dialogChoiceGoesWhereChosen_data();
     void dialogChoiceGoesWhereChosen();
+    void realDialogOpensOnTheLastChoice_data();
+    void realDialogOpensOnTheLastChoice();
     void exactPaperSizes_data();
     void exactPaperSizes();
     void printedPageLiesOverThePreview_data();
@@ -211,6 +218,49 @@ void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
         }
         if (choice != QLatin1String("cancelled"))
             lastChosen = choice;
+    }
+}
+
+void PrintDestinationsTest::realDialogOpensOnTheLastChoice_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("a file") << true;
+    QTest::newRow("the printer") << false;
+}
+
+// Qt's own dialog, taken as it opens: a plain 打印 sends the pages where they went last.
+void PrintDestinationsTest::realDialogOpensOnTheLastChoice()
+{
+    QFETCH(bool, toFile);
+    SKIP_WITHOUT_CUPS();
+    QTemporaryDir out;
+    PrintDialogRequest request;
+    request.destination = toFile ? PrintDialogRequest::PdfFile : PrintDialogRequest::Printer;
+    request.printerIndex = CupsQueue::index();
+    request.fileName = out.filePath(QStringLiteral("库存.pdf"));
+    QString shown, fileShown;
+    // Queued from the dialog's first event, so after what the dialog queues as it opens.
+    QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            shown = list ? list->currentText() : QString();
+            fileShown = file ? file->text() : QString();
+            dialog->accept();
+        });
+    });
+    const std::optional<PrintDialogRequest> chosen = platform::ui::printDialog(request);
+    QVERIFY(chosen);
+    QCOMPARE(shown, toFile ? QPrintDialog::tr("Print to File (PDF)") : CupsQueue::name());
+    QCOMPARE(chosen->destination, request.destination);
+    if (toFile) {
+        QCOMPARE(fileShown, request.fileName);
+        QCOMPARE(chosen->fileName, request.fileName);
+    } else {
+        QCOMPARE(chosen->printerIndex, CupsQueue::index());
     }
 }
 
