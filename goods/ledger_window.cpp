@@ -92,6 +92,7 @@ Form9::Form9(Module1 &state, QWidget * /*mainWindow*/) : state_(state), lease_(s
     Text7_->hide();
 
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { LedgerTreeClick(node); });
+    ui::pickByKeys(TreeView1_, [this](QTreeWidgetItem *node) { LedgerTreeClick(node); });
     connect(Combo1_, &QComboBox::activated, this, [this] { ShowProductLedger(); });
 
     // LoadLedgerWindow.

@@ -131,6 +131,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     connect(Command5_, &QPushButton::clicked, this, &QWidget::close);
     connect(Command6_, &QPushButton::clicked, this, &Form7::PrintProductList);
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ShowCategoryProducts(item); });
+    platform::ui::pickByKeys(TreeView1_, [this](QTreeWidgetItem *item) { ShowCategoryProducts(item); });
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { SelectProductLine(item); });
     platform::ui::pickByKeys(ListView1_, [this](QTreeWidgetItem *item) { SelectProductLine(item); });
 

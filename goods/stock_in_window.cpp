@@ -224,6 +224,13 @@ void Form8::buildControls()
     connect(ListView2_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { SelectNote(row); });
     ui::pickByKeys(ListView2_, [this](QTreeWidgetItem *row) { SelectNote(row); });
 
+    // Tab follows the note as it reads, row by row, then the queries and the note list.
+    const QList<QWidget *> order = {DTPicker1_, Text_[2], Combo1_,   Text_[4],  Text_[5],  Text_[6],
+                                    Text_[7],   Text_[8], Text_[9],  Text_[10], Text_[1],  Text_[11],
+                                    DTPicker2_, DTPicker3_, Command1_, Text3_,  Command2_, ListView2_};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     buttons_[4]->setEnabled(false);
     setEditing(false, false);
     Text_[2]->setEnabled(false);

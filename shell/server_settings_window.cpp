@@ -48,6 +48,8 @@ Form1::Form1(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     chkClearPW_ = new QCheckBox(QStringLiteral("清除已保存的密码"), this);
     chkClearPW_->setObjectName(QStringLiteral("chkClearPW"));
     static_cast<QBoxLayout *>(layout())->insertWidget(1, chkClearPW_);
+    setTabOrder(Text2_, chkClearPW_);  // Tab as laid out: under the boxes, before the buttons
+    setTabOrder(chkClearPW_, cmdLogin_);
     setFixedSize(sizeHint());
     connect(chkClearPW_, &QCheckBox::toggled, this, [this](bool clear) {
         txtPW_->clear();

@@ -138,7 +138,7 @@ private:
     QPointer<QToolBar> toolbar_;
 };
 
-// Picks the line the keys made current, once the key is let go.
+// Picks the line the keys made current, or the one Space or Enter pressed, once the key is let go.
 class PickByKeys : public QObject {
 public:
     PickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
@@ -151,14 +151,24 @@ public:
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::KeyPress) {
-            if (!key->isAutoRepeat())
+            if (!key->isAutoRepeat()) {
                 before_ = list_->currentItem();
+                pressed_ = key->key();
+            }
             return false;
         }
         if (key->isAutoRepeat())
             return false;
         QTreeWidgetItem *current = list_->currentItem();
-        if (current && current != before_ && current->isSelected())
+        // Space or Enter picks the line the focus already stands on: the only line, or the
+        // first one Tab brought the focus to. Only a key pressed here: a key let go here after
+        // another control took it (and moved the focus) picks nothing.
+        const bool press = key->key() == pressed_
+                           && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        pressed_ = 0;
+        if (current && press && !current->isSelected())
+            current->setSelected(true);
+        if (current && (current != before_ || press) && current->isSelected())
             pick_(current);
         before_ = current;
         return false;
@@ -168,6 +178,7 @@ private:
     QTreeWidget *list_;
     std::function<void(QTreeWidgetItem *)> pick_;
     QTreeWidgetItem *before_ = nullptr;  // compared, never followed
+    int pressed_ = 0;
 };
 
 bool isPlacedWindow(const QWidget *widget)

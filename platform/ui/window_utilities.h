@@ -49,8 +49,8 @@ void pressByEnter(QAbstractButton *button);
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar);
 
 // A line reached by the arrow keys (or Home, End, Page Up/Down) in list is picked as a click on
-// it picks it: pick runs for the new current line when the key is let go. Lines made current by
-// the program are not picked.
+// it picks it: pick runs for the new current line when the key is let go. Space or Enter picks
+// the current line as it stands. Lines made current by the program are not picked.
 void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick);
 
 // Where a window opens: centred over the program's main window (over the screen when no main

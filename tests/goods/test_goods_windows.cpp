@@ -286,6 +286,42 @@ private Q_SLOTS:
     }
 
     // 保存 checks the figures itself: a text put into a box without leaving it is checked too.
+    // The category tree by keyboard: Space lists the category the focus stands on, an arrow the
+    // one it moves to.
+    void categoryTreeByKeys_data() { testsupport::addEngineRows(); }
+    void categoryTreeByKeys()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
+        addCategory(db.connection(), QStringLiteral("零食"), QStringLiteral("002"));
+        addProduct(db.connection(), QStringLiteral("饮料"), QStringLiteral("可乐"), QStringLiteral("001"));
+        addProduct(db.connection(), QStringLiteral("零食"), QStringLiteral("薯片"), QStringLiteral("002"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form7 window(state, nullptr);
+        auto *list = child<platform::ui::ListView>(&window, "ListView1");
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (int i = 0; i < 20 && QApplication::focusWidget() != tree; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(list->listItemCount(), 0);
+        const auto productOf = [](const QString &node) {
+            return node.contains(QStringLiteral("饮料")) ? QStringLiteral("可乐") : QStringLiteral("薯片");
+        };
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(list->listItemCount(), 1);
+        QCOMPARE(list->cellText(0, 2), productOf(tree->currentItem()->text(0)));
+        QTreeWidgetItem *first = tree->currentItem();
+        QTest::keyClick(tree, first == tree->topLevelItem(0) ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(tree->currentItem() != first);
+        QCOMPARE(list->listItemCount(), 1);
+        QCOMPARE(list->cellText(0, 2), productOf(tree->currentItem()->text(0)));
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void productFiguresWithinWhatTheColumnsHold_data()
     {
         QTest::addColumn<QString>("engine");

@@ -1,4 +1,5 @@
 // The year-end carry-over, the in/out ledger and its window, on a real database on both engines.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -370,6 +371,39 @@ private Q_SLOTS:
 
         window.LedgerToolbarClick(QStringLiteral("退出"));
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
+    }
+
+    // The tree by keyboard: Space opens the year the focus stands on, an arrow to its month
+    // lists that month's first product.
+    void ledgerTreeByKeys_data() { testsupport::addEngineRows(); }
+    void ledgerTreeByKeys()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        Connection &c = db.connection();
+        const int now = QDate::currentDate().year();
+        const QString current = common::yearLabel(now);
+        addYear(c, current);
+        addMove(c, current, {QStringLiteral("%1-01-05").arg(now), QStringLiteral("A"), QStringLiteral("001"), 10, 0, 50, 0});
+        Module1 state(db.folder().path());
+        Form9 window(state, nullptr);
+        auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        auto *list = window.findChild<platform::ui::ListView *>(QStringLiteral("ListView1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (int i = 0; i < 20 && QApplication::focusWidget() != tree; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QTreeWidgetItem *yearNode = tree->topLevelItem(0);
+        QCOMPARE(tree->currentItem(), yearNode);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(yearNode->childCount(), 1);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem(), yearNode->child(0));
+        QCOMPARE(window.LedgerYearLabel(), current);
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("Combo1"))->count(), 1);
+        QVERIFY(list->listItemCount() > 0);
+        window.close();
     }
 
     void ledgerWindowLoadFailureReleasesTheConnection_data() { testsupport::addEngineRows(); }

@@ -1,6 +1,7 @@
 // The stock-in window on a real database: its load, queries, product search, number boxes,
 // toolbar modes and voucher print.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -364,6 +365,33 @@ private Q_SLOTS:
         QTest::keyClick(text(&window, 4), Qt::Key_Return);
         QCOMPARE(text(&window, 4)->text(), QStringLiteral("商品32767"));
         QCOMPARE(text(&window, 9)->text(), QStringLiteral("32767.00"));
+    }
+
+    // While a note is added, Tab walks its fields as the note reads them (disabled ones passed
+    // over), then the queries, the note list and the toolbar.
+    void tabFollowsTheNote()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        db.writeConfig();
+        Module1 state(db.folder().path());
+        Form8 window(state, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.StockInToolbarClick(QStringLiteral("增加"));
+        child<QDateEdit>(&window, QStringLiteral("DTPicker1"))->setFocus();
+        QStringList walked;
+        for (int i = 0; i < 40 && walked.size() < 13; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            // A date or combo box's own line edit, a toolbar's button: named by what holds it.
+            while (focus && !focus->isWindow() && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            const QString name = focus ? focus->objectName() : QStringLiteral("none");
+            if (walked.isEmpty() || walked.last() != name)
+                walked << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, QStringList({"DTPicker1", "Combo1", "Text4", "Text10", "Text1", "Text11", "DTPicker2",
+                                      "DTPicker3", "Command1", "Text3", "Command2", "ListView2", "Toolbar1"}));
     }
 
     void numberBoxesKeepTheAmount()

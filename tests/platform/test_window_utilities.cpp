@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/caption_icons.h"
@@ -192,6 +193,51 @@ private Q_SLOTS:
         save->setEnabled(false);  // a disabled button is passed over
         QTest::keyClick(first, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), toolbar->widgetForAction(add));
+    }
+
+    // A list's line by keyboard: Tab brings the focus to the first line without picking it;
+    // Space or Enter picks it (the only line could not be reached by the arrows), an arrow picks
+    // the line it moves to, and a key let go here that was pressed elsewhere picks nothing.
+    void listLinePickedByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("picked");  // the line picked, -1 none
+        QTest::addRow("Space on the only line") << int(Qt::Key_Space) << 1 << 0;
+        QTest::addRow("Enter on the only line") << int(Qt::Key_Return) << 1 << 0;
+        QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << 1 << 0;
+        QTest::addRow("Down to the second line") << int(Qt::Key_Down) << 2 << 1;
+        QTest::addRow("Down past the only line") << int(Qt::Key_Down) << 1 << -1;
+    }
+    void listLinePickedByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, lines);
+        QFETCH(int, picked);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *list = new QTreeWidget(&window);
+        layout->addWidget(box);
+        layout->addWidget(list);
+        for (int i = 0; i < lines; ++i)
+            list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i + 1)}));
+        QList<QTreeWidgetItem *> picks;
+        pickByKeys(list, [&picks](QTreeWidgetItem *line) { picks.append(line); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(picks.isEmpty());
+        QTest::sendKeyEvent(QTest::KeyAction::Release, list, Qt::Key(key), QString(), Qt::NoModifier);
+        QVERIFY(picks.isEmpty());
+        QTest::keyClick(list, Qt::Key(key));
+        if (picked < 0) {
+            QVERIFY(picks.isEmpty());
+            return;
+        }
+        QCOMPARE(picks, QList<QTreeWidgetItem *>({list->topLevelItem(picked)}));
+        QVERIFY(list->topLevelItem(picked)->isSelected());
     }
 
     void windowWithoutAPositionOpensOverTheMainWindow()

@@ -171,6 +171,27 @@ private Q_SLOTS:
                                                     "[qjbzl]\r\n单位名称=东街便利店\r\n").toUtf8());
     }
 
+    // By keyboard: Tab from the last box comes to the tick box under it, Space ticks it, Tab
+    // comes to 确定 and Space saves.
+    void storedPasswordIsClearedByKeys()
+    {
+        setValue("密码", QStringLiteral("secret"));
+        Form1 window(*state_);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box(window, "Text2")->setFocus();
+        QTest::keyClick(box(window, "Text2"), Qt::Key_Tab);
+        auto *clear = window.findChild<QCheckBox *>(QStringLiteral("chkClearPW"));
+        QCOMPARE(QApplication::focusWidget(), clear);
+        QTest::keyClick(clear, Qt::Key_Space);
+        QVERIFY(clear->isChecked());
+        QTest::keyClick(clear, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QPushButton *>(QStringLiteral("cmdLogin")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(value("密码"), QString());
+        QVERIFY(!window.isVisible());
+    }
+
     void escClosesWithoutSaving()
     {
         setValue("服务器", QStringLiteral("(local)"));
