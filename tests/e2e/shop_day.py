@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""One shop day with the program as it ships: the built program folder copied afresh for each
+scenario, run under Xvfb with openbox and driven by real keys and clicks. The shop's data (the
+database, the simulated reader's card) carries over from one scenario to the next; each scenario
+checks what the shop relies on afterwards in the database, the printed PDF and the card.
+
+    shop_day.py --build DIR --db-tool PATH --engine sqlite|postgresql [--keep]
+
+The PostgreSQL run takes its server from TILLORA_TEST_PG_* (scripts/with_postgres.sh)."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from desktop import WAIT, Desktop, StepFailed, run
+
+SKIP = 77
+PROGRAM_FILES = ["Tillora", "tilvex.so", "mebrin.so", "supvane.so", "libtillora_rf.so", "tillora-card",
+                 "Data/qndata.bak"]
+MAIN = "Tillora"  # the main window's title; message boxes of the program share it
+GOODS_BOX = "QuenloTillora"  # the goods windows' message boxes
+
+# Menus of the main window, left to right, and their items (separators are skipped by the keys).
+MENUS = {
+    "前台营业": (0, 0),
+    "商品入库": (1, 2),
+    "会员管理": (2, 0),
+    "销售明细表": (3, 1),
+}
+
+PRODUCT = {"name": "矿泉水", "code": "1001", "short": "KQS", "price": "2.5"}
+MEMBER_PASSWORD = "8888"
+
+
+class Shop:
+    def __init__(self, args, desktop, workdir):
+        self.args = args
+        self.desktop = desktop
+        self.workdir = workdir
+        self.folder = None
+        self.program = None
+        self.card_file = os.path.join(workdir, "card.txt")
+        self.home = os.path.join(workdir, "home")
+        os.makedirs(self.home)
+
+    # The program folder and the program.
+
+    def new_folder(self, name):
+        """A fresh program folder from the build, with the shop's database and settings so far."""
+        folder = os.path.join(self.workdir, name)
+        os.makedirs(os.path.join(folder, "Data"))
+        for file in PROGRAM_FILES:
+            shutil.copy2(os.path.join(self.args.build, file), os.path.join(folder, file))
+        if self.folder:
+            for file in ["config.ini", "Data/qndata.db"]:
+                if os.path.exists(os.path.join(self.folder, file)):
+                    shutil.copy2(os.path.join(self.folder, file), os.path.join(folder, file))
+        self.folder = folder
+
+    def write_config(self, sections):
+        lines = []
+        for section, keys in sections.items():
+            lines.append(f"[{section}]")
+            lines += [f"{key}={value}" for key, value in keys.items()]
+        path = os.path.join(self.folder, "config.ini")
+        with open(path, "wb") as file:
+            file.write(("\r\n".join(lines) + "\r\n").encode("gbk"))
+        os.chmod(path, 0o600)
+
+    def start(self):
+        env = dict(self.desktop.env, HOME=self.home, TILLORA_RF_CARD_FILE=self.card_file, LC_ALL="C.UTF-8")
+        env.pop("QT_QPA_PLATFORM", None)
+        self.log = open(os.path.join(self.folder, "program.log"), "w")
+        self.program = subprocess.Popen([os.path.join(self.folder, "Tillora")], cwd=self.folder, env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+
+    def stop(self):
+        if self.program:
+            self.program.terminate()
+            self.program.wait()
+            self.log.close()
+            self.program = None
+
+    def card(self, *args):
+        run(os.path.join(self.folder, "tillora-card"), *args, env=dict(os.environ, TILLORA_RF_CARD_FILE=self.card_file))
+
+    # The database, through the folder's own config.ini.
+
+    def sql(self, statement, *values):
+        out = run(self.args.db_tool, self.folder, "sql", statement, *values)
+        return [line.split("\t") for line in out.splitlines()]
+
+    def rows(self, what, statement, expected):
+        """Waits until the statement gives the expected rows (a list of lists of texts)."""
+        seen = []
+
+        def matches():
+            seen[:] = self.sql(statement)
+            return seen == expected
+
+        try:
+            self.desktop.until(what, matches)
+        except StepFailed as failed:
+            raise StepFailed(f"{failed}\n  rows expected: {expected}\n  rows found: {seen}") from None
+
+    # What a clerk does on the windows.
+
+    def login(self):
+        d = self.desktop
+        login = d.window("系统登陆")
+        d.type(login, "1", "the login")
+        d.keys(login, "Tab", what="the login")
+        d.type(login, "admin", "the login")
+        d.keys(login, "Return", what="the login")
+        d.gone(login, "the login")
+        self.main = d.window(MAIN)
+
+    def command(self, name, title, besides=()):
+        """Runs a command of the main window's menus by keys; gives the window it opens."""
+        menu, item = MENUS[name]
+        d = self.desktop
+        d.keys(self.main, "Escape", "Escape", "alt", *["Right"] * menu, *["Down"] * (item + 1), "Return",
+               what="the main window")
+        return d.window(title, besides)
+
+    def answer(self, title, besides, key="Return"):
+        """Waits for a message box that is not one of `besides` (the windows of its title open
+        before the step that shows it) and answers it."""
+        box = self.desktop.window(title, besides)
+        self.desktop.keys(box, key, what=f"the message box “{title}”")
+        self.desktop.gone(box, f"the message box “{title}”")
+
+
+# The scenarios of the day, in their order.
+
+def first_start(shop):
+    """First start: the shipped database restored (embedded) or named (PostgreSQL), then 1 / admin."""
+    shop.new_folder("first-start")
+    if shop.args.engine == "sqlite":
+        shop.write_config({"config": {"服务器": "(local)", "用户名": "", "密码": "", "数据库名称": "qndata"}})
+    else:
+        shop.write_config({"config": {"服务器": f"{os.environ['TILLORA_TEST_PG_HOST']},{os.environ['TILLORA_TEST_PG_PORT']}",
+                                      "用户名": os.environ["TILLORA_TEST_PG_USER"],
+                                      "密码": os.environ["TILLORA_TEST_PG_PASSWORD"], "数据库名称": "tillora_e2e"},
+                           "system": {"acti": "true"}})
+        run(shop.args.db_tool, shop.folder, "restore")
+    shop.start()
+    shop.login()
+    shop.rows("the administrator in the database", "SELECT usergh, userName FROM qnuser", [["1", "系统管理员"]])
+    config = open(os.path.join(shop.folder, "config.ini"), "rb").read().decode("gbk")
+    for line in ["acti=true", "操作员=系统管理员"]:
+        if line not in config:
+            raise StepFailed(f"config.ini lacks “{line}” after the first login:\n{config}")
+    # The catalogue the day sells from; it was there before the day began.
+    shop.sql("INSERT INTO spfl (flmc, flbm) VALUES ('饮料', '001')")
+    shop.sql("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
+             "VALUES ('饮料', ?, ?, ?, '6901234567892', '550ml', '清泉', '瓶', 2.5, 1)",
+             PRODUCT["name"], PRODUCT["code"], PRODUCT["short"])
+    shop.sql("INSERT INTO gys (编号, 名称) VALUES ('01', '华东食品')")
+
+
+def stock_in(shop):
+    """商品入库 of one note, saved, and its voucher printed to a PDF file through the print dialog."""
+    shop.new_folder("stock-in")
+    shop.start()
+    shop.login()
+    d = shop.desktop
+    note = shop.command("商品入库", "商品入库")
+    # The fields lie where the window lays them out; positions are of its client area.
+    d.keys(note, *["shift+Tab"] * 5, "space", what="商品入库")  # from 入库单号 back to 增加
+    d.click(note, 151, 194, "商品名称")
+    d.type(note, PRODUCT["short"], "商品名称")
+    d.keys(note, "Return", what="商品名称")  # takes the product from the popup
+    d.click(note, 151, 251, "数量")
+    d.keys(note, "ctrl+a", what="数量")
+    d.type(note, "24", "数量")
+    boxes = d.ids(GOODS_BOX)
+    d.click(note, 157, 45, "保存")
+    shop.answer(GOODS_BOX, boxes)
+    shop.rows("the note in sprk", "SELECT 供应商, 商品名称, 商品编码, 单价, 数量, 金额, 经办人 FROM sprk",
+              [["华东食品", PRODUCT["name"], PRODUCT["code"], "2.5", "24", "60", "系统管理员"]])
+    shop.rows("the stock in kc", "SELECT 名称, 数量, 金额 FROM kc", [[PRODUCT["name"], "24", "60"]])
+
+    note = d.window("商品入库")  # saving shows the window anew
+    d.click(note, 198, 45, "打印")
+    preview = d.window("打印预览")
+    d.click(preview, 231, 16, "打印机设置")
+    dialog = d.window("打印")
+    pdf = os.path.join(shop.workdir, "voucher.pdf")
+    d.keys(dialog, "alt+n", "End", "alt+f", "ctrl+a", what="the print dialog")  # 打印到文件(PDF), 输出文件
+    d.type(dialog, pdf, "the print dialog")
+    d.keys(dialog, "Return", what="the print dialog")
+    d.gone(dialog, "the print dialog")
+    text = d.until("the voucher's PDF", lambda: pdf_text(pdf))
+    number = shop.sql("SELECT 单号 FROM sprk")[0][0]
+    for expected in ["入库单", "华东食品", number, PRODUCT["name"], "550ml", "2.50", "24", "60.00", "系统管理员"]:
+        if expected not in text:
+            raise StepFailed(f"the voucher lacks “{expected}”:\n{text}")
+
+
+def pdf_text(path):
+    """The text of a PDF once it is complete, else None."""
+    if not os.path.exists(path):
+        return None
+    done = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True)
+    return done.stdout if done.returncode == 0 and done.stdout.strip() else None
+
+
+SCENARIOS = [first_start, stock_in]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--db-tool", required=True)
+    parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder")
+    parser.add_argument("scenarios", nargs="*", help="names of the scenarios to run (all by default)")
+    args = parser.parse_args()
+    if args.engine == "postgresql" and not os.environ.get("TILLORA_TEST_PG_HOST"):
+        print("no PostgreSQL server named (TILLORA_TEST_PG_*): run under scripts/with_postgres.sh")
+        return SKIP
+
+    workdir = tempfile.mkdtemp(prefix=f"tillora-e2e-{args.engine}-")
+    desktop = Desktop(workdir)
+    shop = Shop(args, desktop, workdir)
+    failed = []
+    try:
+        for scenario in SCENARIOS:
+            if args.scenarios and scenario.__name__ not in args.scenarios:
+                continue
+            started = time.monotonic()
+            desktop.outside.clear()
+            try:
+                scenario(shop)
+                if desktop.outside:
+                    failed.append(scenario.__name__)
+                    print(f"FAIL {scenario.__name__}: windows outside the screen:\n  " + "\n  ".join(desktop.outside))
+                else:
+                    print(f"PASS {scenario.__name__} ({time.monotonic() - started:.0f} s)", flush=True)
+            except StepFailed as failure:
+                failed.append(scenario.__name__)
+                print(f"FAIL {scenario.__name__}: {failure}", flush=True)
+                for note in desktop.outside:
+                    print(f"  also: {note}")
+            except Exception:
+                failed.append(scenario.__name__)
+                print(f"FAIL {scenario.__name__}:\n{traceback.format_exc()}", flush=True)
+            finally:
+                shop.stop()
+    finally:
+        desktop.close()
+    if failed:
+        print(f"{args.engine}: failed {', '.join(failed)}; screenshots and program folders in {workdir}")
+        return 1
+    if not args.keep:
+        shutil.rmtree(workdir, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
