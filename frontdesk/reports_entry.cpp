@@ -4,7 +4,7 @@
 #include "frontdesk/library_state.h"
 #include "frontdesk/member_spending_window.h"
 #include "frontdesk/sales_lines_window.h"
-#include "shell/window_show.h"
+#include "platform/ui/window_show.h"
 
 namespace tilvex {
 
@@ -15,7 +15,7 @@ template <typename W>
 bool showReport(bool show)
 {
     if (show)
-        tillora::showWindow<W>(LibraryState::instance());
+        platform::ui::showWindow<W>(LibraryState::instance());
     return false;
 }
 

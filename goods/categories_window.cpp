@@ -12,15 +12,15 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
 #include "common/number_bounds.h"
+#include "common/program_state.h"
 #include "common/row_messages.h"
 #include "goods/goods_codes.h"
 #include "goods/goods_window_support.h"
 #include "platform/db/connection.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

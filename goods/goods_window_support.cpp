@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "common/config_settings.h"
+#include "common/program_state.h"
 #include "platform/db/error.h"
-#include "shell/program_state.h"
 #include "platform/ui/message_box.h"
 
 namespace tillora {

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
+#include "common/program_state.h"
 #include "goods/carry_over.h"
 #include "goods/goods_window_support.h"
 #include "goods/ledger.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/window_utilities.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

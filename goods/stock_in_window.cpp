@@ -17,20 +17,20 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
 #include "common/date_labels.h"
 #include "common/movement_tables.h"
 #include "common/number_text.h"
+#include "common/program_state.h"
 #include "goods/goods_window_support.h"
 #include "goods/stock_in_note.h"
 #include "goods/stock_in_search.h"
 #include "platform/db/connection.h"
+#include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/caption_icons.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

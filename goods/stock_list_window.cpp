@@ -8,13 +8,13 @@
 
 #include "common/config_settings.h"
 #include "common/number_text.h"
+#include "common/program_state.h"
 #include "goods/list_window_support.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/window_utilities.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

@@ -12,14 +12,14 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
+#include "common/program_state.h"
 #include "platform/db/error.h"
 #include "platform/ui/caption_icons.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "records/activity_log.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

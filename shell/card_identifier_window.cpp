@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
+#include "common/program_state.h"
 #include "platform/db/error.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

@@ -3,17 +3,17 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "common/database_error.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
-#include "platform/db/connection_lease.h"
-#include "shell/database_error.h"
-#include "shell/program_state.h"
 
 namespace tillora {
 

@@ -7,16 +7,16 @@
 #include <QPushButton>
 
 #include "common/config_settings.h"
+#include "common/database_error.h"
+#include "common/program_state.h"
 #include "platform/db/error.h"
 #include "platform/profile/profile_file.h"
 #include "platform/ui/message_box.h"
-#include "shell/database_error.h"
+#include "platform/ui/window_utilities.h"
 #include "shell/dialog_layout.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/program_exit.h"
-#include "shell/program_state.h"
-#include "platform/ui/window_utilities.h"
 
 namespace tillora {
 

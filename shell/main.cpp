@@ -1,8 +1,8 @@
 // Tillora: the cashier and membership-card program.
 #include <QApplication>
 
+#include "common/program_state.h"
 #include "platform/ui/translations.h"
-#include "shell/program_state.h"
 #include "shell/startup.h"
 
 int main(int argc, char *argv[])

@@ -13,25 +13,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/database_error.h"
 #include "common/date_labels.h"
+#include "common/program_state.h"
 #include "goods/categories_window.h"
 #include "goods/ledger_window.h"
 #include "goods/products_window.h"
 #include "goods/stock_in_window.h"
 #include "goods/stock_list_window.h"
-#include "records/activity_log_window.h"
 #include "platform/db/error.h"
 #include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_show.h"
+#include "records/activity_log_window.h"
 #include "shell/about_window.h"
 #include "shell/card_identifier_window.h"
-#include "shell/database_error.h"
 #include "shell/database_maintenance.h"
 #include "shell/operators_window.h"
 #include "shell/program_exit.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
-#include "shell/window_show.h"
 
 namespace tillora {
 
@@ -211,7 +211,7 @@ template <typename W, typename... Args>
 void showLoadedWindow(QWidget *mainWindow, Args &&...args)
 {
     try {
-        showWindow<W>(std::forward<Args>(args)...);
+        platform::ui::showWindow<W>(std::forward<Args>(args)...);
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, mainWindow);
     }
@@ -239,7 +239,7 @@ void Form4::run(CommandId id)
     }
     switch (id) {
     case CommandId::ServerSettings:
-        showWindow<Form1>(state_);
+        platform::ui::showWindow<Form1>(state_);
         return;
     case CommandId::Categories:
         showDataWindow<Form6>(state_, this);
@@ -276,7 +276,7 @@ void Form4::run(CommandId id)
         ClearAllData(this, state_, common::readServerSettings());
         return;
     case CommandId::About:
-        showWindow<qngy>();
+        platform::ui::showWindow<qngy>();
         return;
     case CommandId::Exit:
         endProgram();

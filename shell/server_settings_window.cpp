@@ -6,12 +6,12 @@
 #include <QPushButton>
 
 #include "common/config_settings.h"
+#include "common/program_state.h"
 #include "platform/profile/profile_file.h"
 #include "platform/ui/message_box.h"
-#include "shell/dialog_layout.h"
-#include "shell/program_state.h"
-#include "shell/startup.h"
 #include "platform/ui/window_utilities.h"
+#include "shell/dialog_layout.h"
+#include "shell/startup.h"
 
 namespace tillora {
 

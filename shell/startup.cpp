@@ -6,15 +6,15 @@
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_show.h"
 #include "shell/login_window.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
-#include "shell/window_show.h"
 
 namespace tillora {
 
@@ -59,11 +59,11 @@ bool Form2::run()
         } catch (const platform::db::Error &) {
             // An index only makes a search quicker: a login that may not create one still works.
         }
-        if (Form3 *open = openWindow<Form3>()) {
-            bringForward(open);
+        if (Form3 *open = platform::ui::openWindow<Form3>()) {
+            platform::ui::bringForward(open);
             state_.SharedConnection.close();
         } else {
-            showWindow<Form3>(state_);  // its load step runs on the lease, which it takes over
+            platform::ui::showWindow<Form3>(state_);  // its load step runs on the lease, which it takes over
         }
         return true;
     } catch (const platform::db::Error &error) {
@@ -90,7 +90,7 @@ void Form2::fail(const QString &description)
 {
     platform::ui::messageBox(description, platform::ui::Critical, QStringLiteral("Tillora"));
     state_.StartupStage = 1;
-    showWindow<Form1>(state_);
+    platform::ui::showWindow<Form1>(state_);
 }
 
 } // namespace tillora

@@ -1,6 +1,6 @@
 #include "suppliers/supvane_class.h"
 
-#include "shell/window_show.h"
+#include "platform/ui/window_show.h"
 #include "suppliers/library_state.h"
 #include "suppliers/supplier_window.h"
 
@@ -11,7 +11,7 @@ Class1::Class1() { addMethod(QStringLiteral("supvane"), &Class1::supvane); }
 bool Class1::supvane(bool gysForm)
 {
     if (gysForm)
-        tillora::showWindow<Form1>(LibraryState::instance());
+        platform::ui::showWindow<Form1>(LibraryState::instance());
     return false;
 }
 

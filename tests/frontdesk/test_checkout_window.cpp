@@ -27,6 +27,7 @@
 #include "platform/db/dialect.h"
 #include "platform/rf/simulated_reader.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/window_show.h"
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -37,19 +38,11 @@ using namespace tilvex;
 using namespace checkouttest;
 using testsupport::MessageRecorder;
 using platform::ui::ListView;
+using platform::ui::openWindow;
 
 namespace {
 
 using testsupport::child;
-
-template <typename W>
-W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
 
 void closeAllWindows()
 {

@@ -13,10 +13,10 @@
 #include "frontdesk/sales_lines_window.h"
 #include "platform/db/error.h"
 #include "platform/printer/recording_surface.h"
+#include "platform/ui/window_show.h"
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
-#include "shell/window_show.h"
 #include "tests/frontdesk/test_report_support.h"
 #include "tests/support/db_fixture.h"
 
@@ -213,28 +213,28 @@ private Q_SLOTS:
         db.writeConfig();
         common::writeSetting(QStringLiteral("config"), QStringLiteral("数据库名称"), QStringLiteral("nosuchdb"));
         QVERIFY_THROWS_EXCEPTION(platform::db::Error, yybb(true));
-        QVERIFY(!tillora::openWindow<Form6>());
+        QVERIFY(!platform::ui::openWindow<Form6>());
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
 
         db.writeConfig();
         QCOMPARE(hymx(false), false);
-        QVERIFY(!tillora::openWindow<Form5>());
+        QVERIFY(!platform::ui::openWindow<Form5>());
         addSpending(db.connection(), kToday, QStringLiteral("0001"), QStringLiteral("4001"));
         QCOMPARE(hymx(true), false);
-        Form5 *open = tillora::openWindow<Form5>();
+        Form5 *open = platform::ui::openWindow<Form5>();
         QVERIFY(open);
         QCOMPARE(list(open)->listItemCount(), 1);
 
         // A second call brings the open window forward as it is, without loading it again.
         addSpending(db.connection(), kToday, QStringLiteral("0001"), QStringLiteral("4002"));
         QCOMPARE(hymx(true), false);
-        QCOMPARE(tillora::openWindow<Form5>(), open);
+        QCOMPARE(platform::ui::openWindow<Form5>(), open);
         QCOMPARE(list(open)->listItemCount(), 1);
 
         QCOMPARE(yybb(true), false);
         QCOMPARE(xsmx(true), false);
-        QVERIFY(tillora::openWindow<Form6>());
-        QVERIFY(tillora::openWindow<Form7>());
+        QVERIFY(platform::ui::openWindow<Form6>());
+        QVERIFY(platform::ui::openWindow<Form7>());
         QCOMPARE(state.SharedConnection.leaseCount(), 3);
         closeLibraryWindows();
         QCOMPARE(state.SharedConnection.leaseCount(), 0);

@@ -6,23 +6,23 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "common/config_settings.h"
+#include "common/program_folder.h"
+#include "common/program_state.h"
 #include "goods/categories_window.h"
 #include "goods/products_window.h"
 #include "goods/stock_in_window.h"
-#include "common/config_settings.h"
-#include "common/program_folder.h"
 #include "platform/db/error.h"
-#include "platform/ui/list_view.h"
-#include "platform/ui/window_utilities.h"
 #include "platform/printer/recording_surface.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/window_show.h"
+#include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
 #include "shell/main_window.h"
-#include "shell/program_state.h"
-#include "shell/window_show.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/message_recorder.h"
 #include "tests/support/find_control.h"
+#include "tests/support/message_recorder.h"
 
 using namespace tillora;
 using testsupport::MessageRecorder;

@@ -7,6 +7,7 @@
 
 #include "common/config_settings.h"
 #include "common/date_labels.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "goods/carry_over.h"
 #include "goods/ledger.h"
@@ -18,9 +19,8 @@
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
-#include "shell/program_state.h"
-#include "tests/support/db_fixture.h"
 #include "tests/goods/test_ledger_support.h"
+#include "tests/support/db_fixture.h"
 
 using namespace tillora;
 using platform::db::Connection;

@@ -12,16 +12,16 @@
 
 #include "common/config_settings.h"
 #include "common/movement_tables.h"
+#include "common/program_state.h"
 #include "goods/stock_in_search.h"
 #include "goods/stock_in_window.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
 #include "print/print_job.h"
-#include "shell/program_state.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/message_recorder.h"
 #include "tests/support/find_control.h"
+#include "tests/support/message_recorder.h"
 
 using namespace tillora;
 using platform::db::Connection;

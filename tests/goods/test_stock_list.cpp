@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "common/config_settings.h"
+#include "common/program_state.h"
 #include "goods/stock_list_window.h"
 #include "platform/db/connection.h"
 #include "platform/printer/recording_surface.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
-#include "shell/program_state.h"
 #include "tests/goods/test_ledger_support.h"
 #include "tests/support/db_fixture.h"
 

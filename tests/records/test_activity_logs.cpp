@@ -3,19 +3,20 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "common/program_state.h"
 #include "platform/printer/recording_surface.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/window_show.h"
 #include "platform/ui/window_utilities.h"
 #include "print/grid_print.h"
 #include "print/print_job.h"
 #include "records/activity_log.h"
 #include "records/activity_log_window.h"
-#include "shell/program_state.h"
-#include "shell/window_show.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
 
 using namespace tillora;
+using platform::ui::showWindow;
 using testsupport::MessageRecorder;
 
 namespace {

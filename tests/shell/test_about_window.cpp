@@ -6,13 +6,14 @@
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "platform/ui/window_show.h"
 #include "platform/ui/window_utilities.h"
 #include "shell/about_window.h"
-#include "shell/window_show.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace tillora;
+using platform::ui::showWindow;
 
 class TestAboutWindow : public QObject {
     Q_OBJECT

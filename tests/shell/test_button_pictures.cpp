@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "common/program_state.h"
 #include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
 #include "frontdesk/daily_report_window.h"
@@ -25,7 +26,6 @@
 #include "records/activity_log_window.h"
 #include "shell/main_window.h"
 #include "shell/operators_window.h"
-#include "shell/program_state.h"
 #include "suppliers/library_state.h"
 #include "suppliers/supplier_window.h"
 #include "tests/shell/window_test_support.h"

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "shell/card_identifier_window.h"
-#include "shell/program_state.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"

@@ -8,22 +8,23 @@
 #include <QTest>
 
 #include "common/config_settings.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/dialect.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/window_show.h"
 #include "shell/about_window.h"
 #include "shell/card_identifier_window.h"
 #include "shell/database_maintenance.h"
 #include "shell/main_window.h"
 #include "shell/operators_window.h"
-#include "shell/program_state.h"
-#include "shell/window_show.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
 
 using namespace tillora;
+using platform::ui::openWindow;
 using platform::db::Connection;
 using platform::db::Target;
 using platform::ui::FileDialogRequest;

@@ -8,17 +8,19 @@
 #include "common/config_settings.h"
 #include "common/date_labels.h"
 #include "common/password.h"
+#include "common/program_state.h"
+#include "platform/ui/window_show.h"
 #include "shell/login.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/program_exit.h"
-#include "shell/program_state.h"
-#include "shell/window_show.h"
-#include "tests/support/db_fixture.h"
 #include "tests/shell/window_test_support.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
 
 using namespace tillora;
+using platform::ui::openWindow;
+using platform::ui::showWindow;
 
 namespace {
 

@@ -13,16 +13,17 @@
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
+#include "platform/ui/window_show.h"
 #include "shell/main_window.h"
 #include "shell/program_exit.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
-#include "shell/window_show.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace tillora;
+using platform::ui::openWindow;
 
 namespace {
 const QString kTilvex = QStringLiteral("{ABB67BEA-E5FA-43A9-8C95-8B37F9848B5B}");

@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 
 #include "common/password.h"
+#include "common/program_state.h"
 #include "platform/db/error.h"
 #include "platform/ui/window_utilities.h"
 #include "shell/operator_accounts.h"
 #include "shell/operators_window.h"
-#include "shell/program_state.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
 

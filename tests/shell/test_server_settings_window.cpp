@@ -7,8 +7,8 @@
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
 #include "platform/profile/profile_file.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_program_folder.h"

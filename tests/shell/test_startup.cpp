@@ -11,21 +11,22 @@
 #include "common/config_settings.h"
 #include "common/password.h"
 #include "common/program_folder.h"
+#include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/maintenance.h"
+#include "platform/ui/window_show.h"
 #include "shell/login_window.h"
-#include "shell/program_state.h"
 #include "shell/server_settings_window.h"
 #include "shell/startup.h"
-#include "shell/window_show.h"
-#include "tests/support/db_fixture.h"
-#include "tests/support/older_schema.h"
 #include "tests/shell/window_test_support.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/older_schema.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace tillora;
+using platform::ui::openWindow;
 using platform::db::Connection;
 using platform::db::Target;
 

@@ -6,8 +6,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "platform/ui/window_show.h"
 #include "platform/ui/window_utilities.h"
-#include "shell/window_show.h"
 #include "suppliers/library_state.h"
 #include "suppliers/supplier_window.h"
 #include "suppliers/supvane_class.h"
@@ -297,18 +297,18 @@ private Q_SLOTS:
         // A load failure comes back as the call's error and leaves no window and no lease.
         QVERIFY(!supvane::Class1().invoke(QStringLiteral("supvane"), true, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!tillora::openWindow<Form1>());
+        QVERIFY(!platform::ui::openWindow<Form1>());
         QCOMPARE(connection.leaseCount(), 0);
 
         db.writeConfig();
         error.clear();
         QVERIFY(!supvane::Class1().invoke(QStringLiteral("supvane"), false, &error));
-        QVERIFY(!tillora::openWindow<Form1>());
+        QVERIFY(!platform::ui::openWindow<Form1>());
         QVERIFY(!supvane::Class1().invoke(QStringLiteral("supvane"), true, &error));
-        Form1 *window = tillora::openWindow<Form1>();
+        Form1 *window = platform::ui::openWindow<Form1>();
         QVERIFY(window);
         QVERIFY(!supvane::Class1().invoke(QStringLiteral("supvane"), true, &error));
-        QCOMPARE(tillora::openWindow<Form1>(), window);
+        QCOMPARE(platform::ui::openWindow<Form1>(), window);
         QVERIFY(error.isEmpty());
         QCOMPARE(connection.leaseCount(), 1);
         window->close();

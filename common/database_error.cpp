@@ -1,4 +1,4 @@
-#include "shell/database_error.h"
+#include "common/database_error.h"
 
 #include "platform/db/error.h"
 #include "platform/ui/message_box.h"

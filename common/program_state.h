@@ -1,7 +1,9 @@
 #pragma once
 // The process state of Tillora: its one database connection, the start-up stage, the operator
-// who logged in, the print engine's two flags, and the component registry of the program
-// folder. One object per process, made by main() and handed to the windows.
+// who logged in, and the component registry of the program folder. One object per process,
+// made by main() and handed to the windows. The print engine's two flags of the process state,
+// PrintTotalsFlag and VoucherPrintMode, stay with the engine's job state (printJob()), so that
+// this state sits below every subsystem of the program.
 #include <QString>
 
 #include "platform/components/component_registry.h"
@@ -25,9 +27,6 @@ public:
     // 0 before any login.
     qint16 OperatorRights = 0;
     QString OperatorName;
-    // The print engine's two flags; they live in the program's print job state.
-    qint16 &PrintTotalsFlag;
-    bool &VoucherPrintMode;
 
     platform::components::Registry &components() { return components_; }
 

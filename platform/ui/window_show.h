@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace tillora {
+namespace platform::ui {
 
 // The open (visible) top-level window of class W, or null.
 template <typename W>
@@ -40,4 +40,4 @@ W *showWindow(Args &&...args)
     return window;
 }
 
-} // namespace tillora
+} // namespace platform::ui
