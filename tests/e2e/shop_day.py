@@ -22,8 +22,11 @@ from desktop import WAIT, Desktop, StepFailed, run
 SKIP = 77
 PROGRAM_FILES = ["Tillora", "tilvex.so", "mebrin.so", "supvane.so", "libtillora_rf.so", "tillora-card",
                  "Data/qndata.bak"]
+# What the shop's day leaves in the program folder: settings, the embedded database, and the
+# simulated reader's card, kept where a shop keeps it, in the program folder.
+SHOP_FILES = ["config.ini", "Data/qndata.db", "simulated_card.txt"]
 MAIN = "Tillora"  # the main window's title; message boxes of the program share it
-GOODS_BOX = "QuenloTillora"  # the goods windows' message boxes
+MESSAGE_BOX = "QuenloTillora"  # the title of the message boxes of the windows
 
 # Menus of the main window, left to right, and their items (separators are skipped by the keys).
 MENUS = {
@@ -35,6 +38,7 @@ MENUS = {
 
 PRODUCT = {"name": "矿泉水", "code": "1001", "short": "KQS", "price": "2.5"}
 MEMBER_PASSWORD = "8888"
+CARD_NUMBER = "8800001"
 
 
 class Shop:
@@ -44,7 +48,6 @@ class Shop:
         self.workdir = workdir
         self.folder = None
         self.program = None
-        self.card_file = os.path.join(workdir, "card.txt")
         self.home = os.path.join(workdir, "home")
         os.makedirs(self.home)
 
@@ -57,7 +60,7 @@ class Shop:
         for file in PROGRAM_FILES:
             shutil.copy2(os.path.join(self.args.build, file), os.path.join(folder, file))
         if self.folder:
-            for file in ["config.ini", "Data/qndata.db"]:
+            for file in SHOP_FILES:
                 if os.path.exists(os.path.join(self.folder, file)):
                     shutil.copy2(os.path.join(self.folder, file), os.path.join(folder, file))
         self.folder = folder
@@ -73,8 +76,9 @@ class Shop:
         os.chmod(path, 0o600)
 
     def start(self):
-        env = dict(self.desktop.env, HOME=self.home, TILLORA_RF_CARD_FILE=self.card_file, LC_ALL="C.UTF-8")
-        env.pop("QT_QPA_PLATFORM", None)
+        env = dict(self.desktop.env, HOME=self.home, LC_ALL="C.UTF-8")
+        for name in ["QT_QPA_PLATFORM", "TILLORA_RF_CARD_FILE"]:
+            env.pop(name, None)
         self.log = open(os.path.join(self.folder, "program.log"), "w")
         self.program = subprocess.Popen([os.path.join(self.folder, "Tillora")], cwd=self.folder, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
@@ -87,7 +91,9 @@ class Shop:
             self.program = None
 
     def card(self, *args):
-        run(os.path.join(self.folder, "tillora-card"), *args, env=dict(os.environ, TILLORA_RF_CARD_FILE=self.card_file))
+        env = dict(os.environ)
+        env.pop("TILLORA_RF_CARD_FILE", None)
+        run(os.path.join(self.folder, "tillora-card"), *args, env=env)
 
     # The database, through the folder's own config.ini.
 
@@ -179,9 +185,9 @@ def stock_in(shop):
     d.click(note, 151, 251, "数量")
     d.keys(note, "ctrl+a", what="数量")
     d.type(note, "24", "数量")
-    boxes = d.ids(GOODS_BOX)
+    boxes = d.ids(MESSAGE_BOX)
     d.click(note, 157, 45, "保存")
-    shop.answer(GOODS_BOX, boxes)
+    shop.answer(MESSAGE_BOX, boxes)
     shop.rows("the note in sprk", "SELECT 供应商, 商品名称, 商品编码, 单价, 数量, 金额, 经办人 FROM sprk",
               [["华东食品", PRODUCT["name"], PRODUCT["code"], "2.5", "24", "60", "系统管理员"]])
     shop.rows("the stock in kc", "SELECT 名称, 数量, 金额 FROM kc", [[PRODUCT["name"], "24", "60"]])
@@ -211,7 +217,105 @@ def pdf_text(path):
     return done.stdout if done.returncode == 0 and done.stdout.strip() else None
 
 
-SCENARIOS = [first_start, stock_in]
+def member_cards(shop):
+    """前台营业 opened and closed first; then 会员管理: 初始化 of a blank card, a member with a
+    password of their own, 发卡 and 充值 through 密码验证."""
+    shop.new_folder("member-cards")
+    shop.card("new")
+    shop.start()
+    shop.login()
+    d = shop.desktop
+    checkout = shop.command("前台营业", "前台营业")
+    d.click(checkout, 482, 23, "退出")
+    d.gone(checkout, "前台营业")
+
+    desk = shop.command("会员管理", "会员管理")
+    toolbar = {"增加": 34, "保存": 158, "发卡": 198, "初始化": 286, "充值": 333, "退出": 375}
+    press = lambda key: d.click(desk, toolbar[key], 40, key)
+    boxes = d.ids(MESSAGE_BOX)
+    press("初始化")
+    shop.answer(MESSAGE_BOX, boxes)
+    press("增加")  # the focus goes to 卡号
+    d.keys(desk, "ctrl+a", what="卡号")
+    d.type(desk, CARD_NUMBER, "卡号")
+    d.keys(desk, "Tab", "ctrl+a", what="姓名")
+    d.type(desk, "Zhang", "姓名")
+    d.keys(desk, "Tab", "Tab", "ctrl+a", what="密码")
+    d.type(desk, MEMBER_PASSWORD, "密码")
+    boxes = d.ids(MESSAGE_BOX)
+    press("保存")
+    shop.answer(MESSAGE_BOX, boxes)
+    shop.rows("the member in mebrin", "SELECT 卡号, 姓名, 余额 FROM mebrin", [[CARD_NUMBER, "Zhang", "0"]])
+    d.click(desk, 121, 188, "the member's line")
+    boxes = d.ids(MESSAGE_BOX)
+    press("发卡")
+    shop.answer(MESSAGE_BOX, boxes)
+
+    press("充值")
+    password = d.window("密码验证")
+    d.type(password, MEMBER_PASSWORD, "密码验证")
+    d.keys(password, "Return", what="密码验证")
+    top_up = d.window("会员卡充值")
+    d.type(top_up, "100", "充值金额")
+    boxes = d.ids(MESSAGE_BOX)
+    d.keys(top_up, "Return", what="会员卡充值")
+    shop.answer(MESSAGE_BOX, boxes)
+    shop.rows("the balance", "SELECT 卡号, 余额 FROM mebrin", [[CARD_NUMBER, "100"]])
+    shop.rows("the top-up in hyjl", "SELECT 卡号, 持卡人, 业务, 金额, 操作员 FROM hyjl",
+              [[CARD_NUMBER, "Zhang", "充值", "100", "系统管理员"]])
+
+
+def sales(shop):
+    """前台营业 by keyboard alone: a cash sale of 3, then a member-card sale of 4 with the card read
+    and the member's password."""
+    shop.new_folder("sales")
+    shop.start()
+    shop.login()
+    d = shop.desktop
+    checkout = shop.command("前台营业", "前台营业")
+    k = lambda *keys: d.keys(checkout, *keys, what="前台营业")
+    t = lambda text: d.type(checkout, text, "前台营业")
+
+    def enter(quantity):
+        t(PRODUCT["short"])
+        k("Return", "F2")
+        dialog = d.window("数量")
+        d.type(dialog, quantity, "数量")
+        d.keys(dialog, "Return", what="数量")
+        d.gone(dialog, "数量")
+
+    def settle():
+        boxes = d.ids(MESSAGE_BOX)
+        k("Return")
+        shop.answer(MESSAGE_BOX, boxes)
+
+    # F5 puts the focus in the entry box; the right frame then lies before it in the Tab order:
+    # 实收, ✓, 现金, 银行卡, 会员卡, the entry box; the buttons above come before them.
+    enter("3")
+    k("F5", *["shift+Tab"] * 5)  # 实收
+    t("10")
+    k("Tab")  # ✓
+    settle()
+    shop.rows("the cash sale in yyrbb", "SELECT 合计, 应收, 实收, 找零 FROM yyrbb", [["7.5", "7.5", "10", "2.5"]])
+    shop.rows("its line in yyrbbmx", "SELECT 品名, 数量, 金额, 支付方式, 标志 FROM yyrbbmx",
+              [[PRODUCT["name"], "3", "7.5", "现金", "否"]])
+    shop.rows("the stock after it", "SELECT 名称, 数量 FROM kc", [[PRODUCT["name"], "21"]])
+
+    enter("4")
+    k("F5", "shift+Tab", "space")  # 会员卡
+    k("F5", *["shift+Tab"] * 7, "space")  # 读卡
+    password = d.window("密码验证")
+    d.type(password, MEMBER_PASSWORD, "密码验证")
+    d.keys(password, "Return", what="密码验证")
+    d.gone(password, "密码验证")
+    k("F5", *["shift+Tab"] * 4)  # ✓
+    settle()
+    shop.rows("the card payment", "SELECT 卡号, 余额, 积分 FROM mebrin", [[CARD_NUMBER, "90", "10"]])
+    shop.rows("the spending in xfjr", "SELECT 卡号, 金额, 卡余额 FROM xfjr", [[CARD_NUMBER, "10", "90"]])
+    shop.rows("the day's lines", "SELECT 数量, 支付方式 FROM yyrbbmx ORDER BY id", [["3", "现金"], ["4", "会员卡"]])
+
+
+SCENARIOS = [first_start, stock_in, member_cards, sales]
 
 
 def main():
