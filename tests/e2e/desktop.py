@@ -81,7 +81,7 @@ class Desktop:
                 self.fail(f"waited {timeout} s for {what}")
             time.sleep(0.1)
 
-    def window(self, title, besides=(), timeout=WAIT):
+    def window(self, title, besides=(), what=None):
         """Waits for a visible window titled `title` (a full match) that is not in `besides`,
         checks that it lies inside the screen and gives its id (the newest of several)."""
         pattern = re.compile(title)
@@ -90,7 +90,7 @@ class Desktop:
             matches = [w for w, t in self.windows() if pattern.fullmatch(t) and w not in besides]
             return matches[-1] if matches else None
 
-        window = self.until(f"the window “{title}”", found, timeout)
+        window = self.until(what or f"the window “{title}”", found)
         self.until(f"“{title}” to be placed by the window manager", lambda: self.frame(window) is not None)
         self.check_inside(window, title)
         return window

@@ -4,7 +4,8 @@ scenario, run under Xvfb with openbox and driven by real keys and clicks. The sh
 database, the simulated reader's card) carries over from one scenario to the next; each scenario
 checks what the shop relies on afterwards in the database, the printed PDF and the card.
 
-    shop_day.py --build DIR --db-tool PATH --engine sqlite|postgresql [--keep]
+    shop_day.py --build DIR --db-tool PATH --engine sqlite|postgresql [--screen 1280x1024] [--keep]
+                [SCENARIO ...]
 
 The PostgreSQL run takes its server from TILLORA_TEST_PG_* (scripts/with_postgres.sh)."""
 
@@ -17,7 +18,7 @@ import tempfile
 import time
 import traceback
 
-from desktop import WAIT, Desktop, StepFailed, run
+from desktop import Desktop, StepFailed, run
 
 SKIP = 77
 PROGRAM_FILES = ["Tillora", "tilvex.so", "mebrin.so", "supvane.so", "libtillora_rf.so", "tillora-card",
@@ -36,7 +37,7 @@ MENUS = {
     "销售明细表": (3, 1),
 }
 
-PRODUCT = {"name": "矿泉水", "code": "1001", "short": "KQS", "price": "2.5"}
+PRODUCT = {"name": "矿泉水", "code": "1001", "short": "KQS"}
 MEMBER_PASSWORD = "8888"
 CARD_NUMBER = "8800001"
 
@@ -101,12 +102,15 @@ class Shop:
         out = run(self.args.db_tool, self.folder, "sql", statement, *values)
         return [line.split("\t") for line in out.splitlines()]
 
-    def rows(self, what, statement, expected):
+    def rows(self, what, statement, expected, *values):
         """Waits until the statement gives the expected rows (a list of lists of texts)."""
         seen = []
 
         def matches():
-            seen[:] = self.sql(statement)
+            try:
+                seen[:] = self.sql(statement, *values)
+            except StepFailed as failed:  # the program may hold the embedded database a moment
+                seen[:] = [str(failed)]
             return seen == expected
 
         try:
@@ -126,20 +130,25 @@ class Shop:
         d.gone(login, "the login")
         self.main = d.window(MAIN)
 
-    def command(self, name, title, besides=()):
+    def command(self, name, title):
         """Runs a command of the main window's menus by keys; gives the window it opens."""
         menu, item = MENUS[name]
         d = self.desktop
         d.keys(self.main, "Escape", "Escape", "alt", *["Right"] * menu, *["Down"] * (item + 1), "Return",
                what="the main window")
-        return d.window(title, besides)
+        return d.window(title)
 
-    def answer(self, title, besides, key="Return"):
-        """Waits for a message box that is not one of `besides` (the windows of its title open
-        before the step that shows it) and answers it."""
-        box = self.desktop.window(title, besides)
-        self.desktop.keys(box, key, what=f"the message box “{title}”")
-        self.desktop.gone(box, f"the message box “{title}”")
+    def boxes(self):
+        """The message boxes open now: taken before a step that shows one."""
+        return self.desktop.ids(MESSAGE_BOX)
+
+    def answer(self, besides, text):
+        """Waits for the message box `text`, one that is not in `besides`, and presses its
+        default button."""
+        what = f"the message box “{text}”"
+        box = self.desktop.window(MESSAGE_BOX, besides, what=what)
+        self.desktop.keys(box, "Return", what=what)
+        self.desktop.gone(box, what)
 
 
 # The scenarios of the day, in their order.
@@ -147,13 +156,15 @@ class Shop:
 def first_start(shop):
     """First start: the shipped database restored (embedded) or named (PostgreSQL), then 1 / admin."""
     shop.new_folder("first-start")
+    receipts = {"dyj": {"dyj": "0"}}  # the first printer of the list: the PDF queue
     if shop.args.engine == "sqlite":
-        shop.write_config({"config": {"服务器": "(local)", "用户名": "", "密码": "", "数据库名称": "qndata"}})
+        shop.write_config({"config": {"服务器": "(local)", "用户名": "", "密码": "", "数据库名称": "qndata"},
+                           **receipts})
     else:
         shop.write_config({"config": {"服务器": f"{os.environ['TILLORA_TEST_PG_HOST']},{os.environ['TILLORA_TEST_PG_PORT']}",
                                       "用户名": os.environ["TILLORA_TEST_PG_USER"],
                                       "密码": os.environ["TILLORA_TEST_PG_PASSWORD"], "数据库名称": "tillora_e2e"},
-                           "system": {"acti": "true"}})
+                           "system": {"acti": "true"}, **receipts})
         run(shop.args.db_tool, shop.folder, "restore")
     shop.start()
     shop.login()
@@ -185,9 +196,9 @@ def stock_in(shop):
     d.click(note, 151, 251, "数量")
     d.keys(note, "ctrl+a", what="数量")
     d.type(note, "24", "数量")
-    boxes = d.ids(MESSAGE_BOX)
+    boxes = shop.boxes()
     d.click(note, 157, 45, "保存")
-    shop.answer(MESSAGE_BOX, boxes)
+    shop.answer(boxes, "添加成功")
     shop.rows("the note in sprk", "SELECT 供应商, 商品名称, 商品编码, 单价, 数量, 金额, 经办人 FROM sprk",
               [["华东食品", PRODUCT["name"], PRODUCT["code"], "2.5", "24", "60", "系统管理员"]])
     shop.rows("the stock in kc", "SELECT 名称, 数量, 金额 FROM kc", [[PRODUCT["name"], "24", "60"]])
@@ -232,9 +243,9 @@ def member_cards(shop):
     desk = shop.command("会员管理", "会员管理")
     toolbar = {"增加": 34, "保存": 158, "发卡": 198, "初始化": 286, "充值": 333, "退出": 375}
     press = lambda key: d.click(desk, toolbar[key], 40, key)
-    boxes = d.ids(MESSAGE_BOX)
+    boxes = shop.boxes()
     press("初始化")
-    shop.answer(MESSAGE_BOX, boxes)
+    shop.answer(boxes, "初始化成功！")
     press("增加")  # the focus goes to 卡号
     d.keys(desk, "ctrl+a", what="卡号")
     d.type(desk, CARD_NUMBER, "卡号")
@@ -242,14 +253,14 @@ def member_cards(shop):
     d.type(desk, "Zhang", "姓名")
     d.keys(desk, "Tab", "Tab", "ctrl+a", what="密码")
     d.type(desk, MEMBER_PASSWORD, "密码")
-    boxes = d.ids(MESSAGE_BOX)
+    boxes = shop.boxes()
     press("保存")
-    shop.answer(MESSAGE_BOX, boxes)
+    shop.answer(boxes, "会员添加成功")
     shop.rows("the member in mebrin", "SELECT 卡号, 姓名, 余额 FROM mebrin", [[CARD_NUMBER, "Zhang", "0"]])
     d.click(desk, 121, 188, "the member's line")
-    boxes = d.ids(MESSAGE_BOX)
+    boxes = shop.boxes()
     press("发卡")
-    shop.answer(MESSAGE_BOX, boxes)
+    shop.answer(boxes, "发卡成功！")
 
     press("充值")
     password = d.window("密码验证")
@@ -257,9 +268,9 @@ def member_cards(shop):
     d.keys(password, "Return", what="密码验证")
     top_up = d.window("会员卡充值")
     d.type(top_up, "100", "充值金额")
-    boxes = d.ids(MESSAGE_BOX)
+    boxes = shop.boxes()
     d.keys(top_up, "Return", what="会员卡充值")
-    shop.answer(MESSAGE_BOX, boxes)
+    shop.answer(boxes, "充值成功！")
     shop.rows("the balance", "SELECT 卡号, 余额 FROM mebrin", [[CARD_NUMBER, "100"]])
     shop.rows("the top-up in hyjl", "SELECT 卡号, 持卡人, 业务, 金额, 操作员 FROM hyjl",
               [[CARD_NUMBER, "Zhang", "充值", "100", "系统管理员"]])
@@ -285,9 +296,9 @@ def sales(shop):
         d.gone(dialog, "数量")
 
     def settle():
-        boxes = d.ids(MESSAGE_BOX)
+        boxes = shop.boxes()
         k("Return")
-        shop.answer(MESSAGE_BOX, boxes)
+        shop.answer(boxes, "结账成功！")
 
     # F5 puts the focus in the entry box; the right frame then lies before it in the Tab order:
     # 实收, ✓, 现金, 银行卡, 会员卡, the entry box; the buttons above come before them.
@@ -300,10 +311,13 @@ def sales(shop):
     shop.rows("its line in yyrbbmx", "SELECT 品名, 数量, 金额, 支付方式, 标志 FROM yyrbbmx",
               [[PRODUCT["name"], "3", "7.5", "现金", "否"]])
     shop.rows("the stock after it", "SELECT 名称, 数量 FROM kc", [[PRODUCT["name"], "21"]])
+    # The ledger's movements of the year: the stock-in and this stock-out.
+    shop.rows("the year's movements", f'SELECT 名称, 入库数量, 出库数量 FROM "{time.strftime("%Y")}年" ORDER BY ID',
+              [[PRODUCT["name"], "24", "0"], [PRODUCT["name"], "0", "3"]])
 
     enter("4")
     k("F5", "shift+Tab", "space")  # 会员卡
-    k("F5", *["shift+Tab"] * 7, "space")  # 读卡
+    k("F5", *["shift+Tab"] * 6, "space")  # 读卡, past 退出: 实收 is disabled for a card payment
     password = d.window("密码验证")
     d.type(password, MEMBER_PASSWORD, "密码验证")
     d.keys(password, "Return", what="密码验证")
@@ -311,11 +325,32 @@ def sales(shop):
     k("F5", *["shift+Tab"] * 4)  # ✓
     settle()
     shop.rows("the card payment", "SELECT 卡号, 余额, 积分 FROM mebrin", [[CARD_NUMBER, "90", "10"]])
-    shop.rows("the spending in xfjr", "SELECT 卡号, 金额, 卡余额 FROM xfjr", [[CARD_NUMBER, "10", "90"]])
+    shop.rows("the spending in xfjr", "SELECT 姓名, 金额, 现金, 卡余额 FROM xfjr", [["Zhang", "10", "0", "90"]])
     shop.rows("the day's lines", "SELECT 数量, 支付方式 FROM yyrbbmx ORDER BY id", [["3", "现金"], ["4", "会员卡"]])
 
 
-SCENARIOS = [first_start, stock_in, member_cards, sales]
+def sale_return(shop):
+    """销售明细账: the cash sale's line taken back."""
+    shop.new_folder("return")
+    shop.start()
+    shop.login()
+    d = shop.desktop
+    lines = shop.command("销售明细表", "销售明细账")  # today's lines, the cash sale first
+    sale = shop.sql("SELECT 单号 FROM yyrbbmx WHERE 支付方式 = '现金'")
+    if not sale:
+        raise StepFailed("no cash sale to take back: the sales of the day are missing")
+    d.click(lines, 327, 132, "the cash sale's line")
+    boxes = shop.boxes()
+    d.click(lines, 76, 34, "退货")
+    shop.answer(boxes, "你是否要进行退货操作？")
+    shop.answer(boxes, "退货操作成功！")
+    shop.rows("the sale marked returned", "SELECT 数量, 标志 FROM yyrbbmx WHERE 单号 = ?", [["3", "是"]], sale[0][0])
+    shop.rows("the return's line", "SELECT 品名, 数量, 金额, 标志 FROM yyrbbmx WHERE 数量 < 0",
+              [[PRODUCT["name"], "-3", "-7.5", "是"]])
+    shop.rows("the member's sale untouched", "SELECT 余额 FROM mebrin", [["90"]])
+
+
+SCENARIOS = [first_start, stock_in, member_cards, sales, sale_return]
 
 
 def main():
@@ -323,15 +358,19 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--db-tool", required=True)
     parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
+    parser.add_argument("--screen", default="1280x1024", help="the screen's size, WIDTHxHEIGHT")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder")
     parser.add_argument("scenarios", nargs="*", help="names of the scenarios to run (all by default)")
     args = parser.parse_args()
     if args.engine == "postgresql" and not os.environ.get("TILLORA_TEST_PG_HOST"):
         print("no PostgreSQL server named (TILLORA_TEST_PG_*): run under scripts/with_postgres.sh")
         return SKIP
+    if not os.environ.get("TILLORA_TEST_CUPS_QUEUE"):
+        print("no receipt printer (TILLORA_TEST_CUPS_QUEUE): run under scripts/with_cups.sh")
+        return SKIP
 
     workdir = tempfile.mkdtemp(prefix=f"tillora-e2e-{args.engine}-")
-    desktop = Desktop(workdir)
+    desktop = Desktop(workdir, *map(int, args.screen.split("x")))
     shop = Shop(args, desktop, workdir)
     failed = []
     try:
