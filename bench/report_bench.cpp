@@ -52,7 +52,7 @@ void reportWindow(platform::db::Engine engine, const char *caption, int runs, in
 {
     tilvex::LibraryState state;
     Window window(state);
-    Connection &c = state.SharedConnection.connection();
+    Connection &c = window.connection();
     auto *from = window.template findChild<QDateEdit *>(QStringLiteral("DTPicker2"));
     auto *to = window.template findChild<QDateEdit *>(QStringLiteral("DTPicker3"));
     const QList<std::pair<QString, QDate>> periods{{QStringLiteral("a month"), QDate(2025, 3, 31)},

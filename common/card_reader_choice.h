@@ -12,10 +12,10 @@ namespace common {
 
 QString cardReaderSetting();
 QString simulatedCardPath();
-// Installs the reader the setting names as the process's backend.
+// Installs the reader the setting names as the process's backend (platform/rf/reader_choice.h).
 void chooseCardReader();
-// The same, unless the process has a backend already (the first library to open a reader
-// chooses it for all of them).
+// The same, unless the process has chosen its reader already. The choice is kept by the shared
+// card-reader library, so the first library to use a reader chooses it for all of them.
 void ensureCardReader();
 
 } // namespace common

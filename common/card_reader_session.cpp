@@ -117,14 +117,11 @@ void ReaderSession::OpenReader()
 {
     if (handle_ >= 0)
         return;
-    if (openHandle_ >= 0) {
-        handle_ = openHandle_;
-        return;
+    if (!lease_.held()) {
+        ensureCardReader();
+        lease_ = leaseSharedReader(kReaderPort, kReaderBaud);
     }
-    ensureCardReader();
-    handle_ = rf_init(kReaderPort, kReaderBaud);
-    if (handle_ >= 0)
-        openHandle_ = handle_;
+    handle_ = lease_.handle;
 }
 
 // A card that an earlier action left selected (a read is never followed by a halt) answers no
@@ -168,11 +165,13 @@ qint16 ReaderSession::HaltCard()
 
 void ReaderSession::CloseReader()
 {
-    const qint32 handle = openHandle_ >= 0 ? openHandle_ : handle_;
+    const qint32 handle = lease_.held() ? lease_.handle : handle_;
     rf_reset(handle, kResetMilliseconds);
-    rf_exit(handle);
+    if (lease_.held())
+        returnSharedReader(lease_);
+    else
+        rf_exit(handle);
     handle_ = -1;
-    openHandle_ = -1;
 }
 
 CardRead ReaderSession::ReadMemberCard(const std::optional<QString> &identifier, const QByteArray &buffer)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/rf/backend.h"
+
 namespace platform::db {
 class Connection;
 }
@@ -64,7 +66,7 @@ public:
 
     // The load of a window marks the reader closed without closing it. The reader another window
     // left open stays known, so the next OpenReader takes it up again instead of opening the
-    // port twice, and CloseReader closes it.
+    // port twice, and CloseReader gives it back.
     void ForgetHandle() { handle_ = -1; }
 
     void OpenReader();  // the only place a reader is opened
@@ -74,7 +76,9 @@ public:
     qint16 WriteCardBlock(const QByteArray &block);
     qint16 BeepReader();
     qint16 HaltCard();
-    void CloseReader();  // also when already closed; results not examined
+    // Also when already closed; results not examined. Gives back only what this session opened:
+    // the reader another library holds stays open for it.
+    void CloseReader();
 
     // Key, open, select, authenticate, read: every reader step runs even after one fails.
     CardRead ReadMemberCard(const std::optional<QString> &identifier,
@@ -82,7 +86,7 @@ public:
 
 private:
     qint32 handle_ = -1;
-    qint32 openHandle_ = -1;  // the reader this session really holds open
+    platform::rf::ReaderLease lease_;  // the reader this session really holds open
 };
 
 enum class CardOutcome { NoKey, AlreadyIssued, Issued, IssueFailed, Initialised, InitialiseFailed };

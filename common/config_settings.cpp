@@ -1,7 +1,6 @@
 #include "common/config_settings.h"
 
 #include "common/program_folder.h"
-#include "platform/profile/profile_file.h"
 
 namespace common {
 
@@ -13,6 +12,11 @@ QString readSetting(const QString &section, const QString &key, int maxBytes)
 bool writeSetting(const QString &section, const QString &key, const QString &value)
 {
     return platform::profile::write(configIniPath(), section, key, value);
+}
+
+bool writeSettings(const QList<platform::profile::Entry> &entries)
+{
+    return platform::profile::write(configIniPath(), entries);
 }
 
 QString readOperatorName()

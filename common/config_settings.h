@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "platform/db/connection.h"
+#include "platform/profile/profile_file.h"
 
 namespace common {
 
@@ -12,7 +13,10 @@ inline constexpr int kConfigValueBytes = 30;
 inline constexpr int kLongValueBytes = 255;
 
 QString readSetting(const QString &section, const QString &key, int maxBytes = kLongValueBytes);
+// False when config.ini could not be written; it is then as it was.
 bool writeSetting(const QString &section, const QString &key, const QString &value);
+// Several values at once: all written, or none.
+bool writeSettings(const QList<platform::profile::Entry> &entries);
 
 // [dqcz] 操作员: the operator who logged in last, where the libraries take the name from.
 QString readOperatorName();

@@ -7,7 +7,7 @@ namespace tillora {
 
 void showDatabaseError(const platform::db::Error &error, QWidget *parent)
 {
-    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()),
+    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()),
                              platform::ui::Critical, QStringLiteral("Tillora"), parent);
 }
 

@@ -90,10 +90,12 @@ qint64 updateStockInRow(platform::db::Connection &db, const QString &yearLabel, 
         return 0;
     const QString table = yearTable(db, yearLabel);
     return db.execute(QStringLiteral("UPDATE ") + table
-                          + QStringLiteral(" SET 日期 = ?, 单号 = ?, 名称 = ?, 单位 = ?, 单价 = ?, 入库数量 = ?, 入库金额 = ?, 月份 = ?")
+                          + QStringLiteral(" SET 日期 = ?, 单号 = ?, 类别 = ?, 商品编码 = ?, 名称 = ?, 单位 = ?, 单价 = ?, 入库数量 = ?, "
+                                           "入库金额 = ?, 月份 = ?")
                           + oneStockInRow(table),
-                      QVariantList{isoDate(row.date), row.number, row.name, row.unit, goodsFigure(row.unitPrice),
-                                   goodsFigure(row.quantity), goodsFigure(row.amount), monthLabel(row.date)}
+                      QVariantList{isoDate(row.date), row.number, row.category, storedProductCode(row.productCode),
+                                   row.name, row.unit, goodsFigure(row.unitPrice), goodsFigure(row.quantity),
+                                   goodsFigure(row.amount), monthLabel(row.date)}
                           + storedValues(stored));
 }
 

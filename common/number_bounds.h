@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/exact_figures.h"
 #include "common/number_text.h"
 
 namespace common {
@@ -26,6 +27,45 @@ inline constexpr NumberRange kAmountRange{-kMaxAmount, kMaxAmount};    // 金额
 inline constexpr NumberRange kRateRange{0, 1};                        // 折扣率, a multiplier of the price
 inline constexpr NumberRange kTopUpRange{-1000000, 1000000};          // one top-up or correction
 inline constexpr NumberRange kBalanceRange{0, kMaxAmount};            // 余额 after a top-up
+inline constexpr NumberRange kGiftStockRange{0, std::numeric_limits<qint32>::max()};
+inline constexpr NumberRange kGiftPointsRange{0, std::numeric_limits<qint16>::max()};  // a member's points are 16-bit
+
+// What an entry box takes: the range, and the places its figure keeps. Money takes no more
+// places than it has: 100.005 is refused, never rounded to a cent the user did not type. A
+// quantity is kept to its three places, but a figure is never rounded to 0.
+struct Figure {
+    enum Places {
+        Exact,    // more places are refused; 0 places: a whole number
+        Rounded,  // rounded to the places, unless that leaves 0 of a figure that is not 0
+        AsTyped,
+    };
+    const char16_t *name;  // as the box's messages name it
+    NumberRange range;
+    int places;
+    Places rule;
+};
+
+inline constexpr Figure kTopUpFigure{u"充值金额", kTopUpRange, kMoneyPlaces, Figure::Exact};
+inline constexpr Figure kTenderedFigure{u"实收金额", kAmountRange, kMoneyPlaces, Figure::Exact};
+inline constexpr Figure kPriceFigure{u"单价", kPriceRange, kMoneyPlaces, Figure::Exact};
+inline constexpr Figure kQuantityFigure{u"数量", kQuantityRange, kGoodsPlaces, Figure::Rounded};
+inline constexpr Figure kAmountFigure{u"金额", kAmountRange, kGoodsPlaces, Figure::AsTyped};
+inline constexpr Figure kGiftStockFigure{u"数量", kGiftStockRange, 0, Figure::Exact};
+inline constexpr Figure kGiftPointsFigure{u"积分", kGiftPointsRange, 0, Figure::Exact};
+inline constexpr Figure kAnyFigure{u"", kAnyNumber, 0, Figure::AsTyped};
+
+enum class FigureFault { None, NotNumber, OutOfRange, TooManyPlaces, RoundsToZero };
+
+struct TypedFigure {
+    double value = 0;  // as it is stored
+    FigureFault fault = FigureFault::None;
+    explicit operator bool() const { return fault == FigureFault::None; }
+};
+
+// The figure a typed text gives the box, or why the box refuses it.
+TypedFigure readFigure(const QString &text, const Figure &figure);
+// What the user is told of a refused text, e.g. "充值金额最多只能有两位小数，请重新输入！".
+QString figureRefusal(const Figure &figure, const QString &text, FigureFault fault);
 
 // The number a whole text holds when the range contains it; nothing otherwise.
 inline std::optional<double> numberWithin(const QString &text, NumberRange range)

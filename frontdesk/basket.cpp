@@ -129,15 +129,11 @@ int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells)
     return basket.listItemCount() - 1;
 }
 
-bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed)
+bool setLineQuantity(platform::ui::ListView &basket, int row, double quantity)
 {
     QTreeWidgetItem *line = lineAt(basket, row);
-    const std::optional<double> typedQuantity = common::numberWithin(typed, common::kQuantityRange);
-    if (!line || !typedQuantity)
+    if (!line)
         return false;
-    // The line keeps the three places the sale stores, so the amount, the receipt and the stored
-    // line all count the same quantity ("1e2" is 100, "0.0004" is 0).
-    const double quantity = common::goodsFigure(*typedQuantity);
     const double amount = lineAmount(common::parseNumber(line->text(PriceColumn)).value_or(0), quantity,
                                      common::parseNumber(line->text(RateColumn)).value_or(0));
     if (!common::kAmountRange.contains(amount))

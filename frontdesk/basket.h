@@ -57,10 +57,10 @@ QStringList basketCells(const Product &product, AmountText amount);
 // of the line entered.
 int enterIntoBasket(platform::ui::ListView &basket, const QStringList &cells);
 
-// Sets a line's quantity to the text as typed and recomputes its amount (plain text). False, and
-// nothing changed, when the row is no line, the text is no number within kQuantityRange, or the
-// line's amount would leave kAmountRange.
-bool setLineQuantity(platform::ui::ListView &basket, int row, const QString &typed);
+// Sets a line's quantity, a figure as common::kQuantityFigure reads it, and recomputes its amount
+// (plain text). False, and nothing changed, when the row is no line or the line's amount would
+// leave kAmountRange.
+bool setLineQuantity(platform::ui::ListView &basket, int row, double quantity);
 
 // Removes the last line; false for an empty basket.
 bool removeLastLine(platform::ui::ListView &basket);

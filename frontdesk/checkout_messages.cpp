@@ -11,7 +11,7 @@ void tell(const QString &text, QWidget *parent, int icon)
 
 void showCheckoutError(const platform::db::Error &error, QWidget *parent, const QString &consequence)
 {
-    QString text = QStringLiteral("错误代码：") + QString::number(error.number()) + QStringLiteral("\r\n") + error.text();
+    QString text = QStringLiteral("错误代码：") + QString::number(error.number()) + QStringLiteral("\r\n") + error.description();
     if (!consequence.isEmpty())
         text += QStringLiteral("\r\n") + consequence;
     platform::ui::messageBox(text, platform::ui::Critical, kCheckoutTitle, parent);

@@ -18,10 +18,6 @@ inline const QString kCheckoutTitle = QStringLiteral("QuenloTillora");
 // A card whose number no member holds (a card reported lost has left the members table).
 inline const QString kUnknownCardText = QStringLiteral("没有找到此会员卡的会员资料，此卡可能已经挂失！");
 
-// A typed quantity that is no number within the line's bounds (common/number_bounds.h).
-inline const QString kQuantityRefused = QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！");
-inline const QString kTenderedRefused = QStringLiteral("实收金额必须是数字，请重新输入！");
-
 void tell(const QString &text, QWidget *parent, int icon = platform::ui::Information);
 
 // "错误代码：<number>\r\n<description>", then what became of the step.

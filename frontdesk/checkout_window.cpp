@@ -37,6 +37,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tilvex {
 
@@ -48,12 +49,19 @@ namespace {
 
 constexpr int kProductNode = Qt::UserRole + 1;
 
-// The buttons leave the focus in the entry box while the clerk clicks them.
+// Tab reaches the buttons and payment boxes and Space or Enter presses them, while a click
+// leaves the focus in the entry box.
+void reachByKeys(QAbstractButton *button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    ui::pressByEnter(button);
+}
+
 QPushButton *commandButton(const char *name, const QString &text, QWidget *parent)
 {
     QPushButton *button = namedButton(name, text, parent);
     button->setIcon(ui::captionIcon(text));
-    button->setFocusPolicy(Qt::NoFocus);
+    reachByKeys(button);
     return button;
 }
 
@@ -198,7 +206,7 @@ void Form1::buildControls()
     Check3_->setObjectName(QStringLiteral("Check3"));
     auto *checks = new QHBoxLayout;
     for (QCheckBox *box : {Check1_, Check2_, Check3_}) {
-        box->setFocusPolicy(Qt::NoFocus);
+        reachByKeys(box);
         checks->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this, box] { ChoosePayment(box); });
     }
@@ -236,6 +244,12 @@ void Form1::buildControls()
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
 
+    // Tab goes along the buttons at the top, through the tree and the lists, then down the right frame.
+    for (const auto &chain : {QList<QWidget *>{Command4_, Command5_, Command6_, Command1_, Command8_, Command7_},
+                              QList<QWidget *>{Text2_, Command2_, Check1_, Check2_, Check3_, Text1_, Command3_}})
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            setTabOrder(chain[i - 1], chain[i]);
+
     connect(Command4_, &QPushButton::clicked, this, &Form1::ShowQuantityDialog);
     connect(Command5_, &QPushButton::clicked, this, &Form1::DeleteLastLine);
     connect(Command6_, &QPushButton::clicked, this, &Form1::ClearBasket);
@@ -254,12 +268,12 @@ void Form1::buildControls()
 void Form1::fillCategoryTree()
 {
     TreeView1_->clear();
-    auto products = state_.SharedConnection.query(QStringLiteral("SELECT 商品类别, 品名 FROM spzl ORDER BY id"));
+    auto products = lease_.query(QStringLiteral("SELECT 商品类别, 品名 FROM spzl ORDER BY id"));
     QHash<QString, QStringList> byCategory;
     for (; !products.eof(); products.moveNext())
         byCategory[products.value(QStringLiteral("商品类别")).toString()].append(
             products.value(QStringLiteral("品名")).toString());
-    auto categories = state_.SharedConnection.query(QStringLiteral("SELECT flbm, flmc FROM spfl ORDER BY id"));
+    auto categories = lease_.query(QStringLiteral("SELECT flbm, flmc FROM spfl ORDER BY id"));
     for (; !categories.eof(); categories.moveNext()) {
         const QString name = categories.value(QStringLiteral("flmc")).toString();
         auto *node = new QTreeWidgetItem(TreeView1_, {QLatin1Char(' ') + categories.value(QStringLiteral("flbm")).toString()
@@ -289,7 +303,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget != (focusWidget() ? focusWidget() : this) || widget->window() != this)
         return false;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (widget == TreeView1_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        PickTreeNode(TreeView1_->currentItem());  // as a click on the node
+        return true;
+    }
+    switch (key) {
     case Qt::Key_F2: ShowQuantityDialog(); break;
     case Qt::Key_Delete: DeleteLastLine(); break;
     case Qt::Key_F3: ClearBasket(); break;
@@ -375,9 +394,16 @@ void Form1::ClearBasket()
 
 void Form1::ShowReceiptSettings()
 {
-    auto *window = new ctsz(state_);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    // One settings window: 设置 again brings the open one forward.
+    if (!receiptSettings_ || !receiptSettings_->isVisible()) {
+        receiptSettings_ = new ctsz(state_);
+        receiptSettings_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (receiptSettings_->isMinimized())
+        receiptSettings_->showNormal();
+    receiptSettings_->show();
+    receiptSettings_->raise();
+    receiptSettings_->activateWindow();
 }
 
 void Form1::SearchProducts()
@@ -387,7 +413,7 @@ void Form1::SearchProducts()
     if (typed.isEmpty())
         return;
     try {
-        listSearchHits(*ListView2_, searchProducts(state_.SharedConnection.connection(), typed));
+        listSearchHits(*ListView2_, searchProducts(lease_.connection(), typed));
     } catch (const platform::db::Error &) {
         // The search is a help while typing: a failed one lists nothing and the clerk types on.
     }
@@ -421,7 +447,7 @@ void Form1::PickTreeNode(QTreeWidgetItem *node)
     if (!node->data(0, kProductNode).toBool())
         return;  // a category without products
     try {
-        if (const auto product = productNamed(state_.SharedConnection.connection(), node->text(0)))
+        if (const auto product = productNamed(lease_.connection(), node->text(0)))
             enterProduct(basketCells(*product, AmountText::Money), false);
     } catch (const platform::db::Error &) {
         // As the search: nothing is entered.
@@ -445,7 +471,7 @@ void Form1::ReadCard()
         return;
     state_.CardAccepted = false;
     Text2_->setText(Label30_->text());
-    platform::db::Connection &db = state_.SharedConnection.connection();
+    platform::db::Connection &db = lease_.connection();
     try {
         const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(db));
         if (read.status != 0) {
@@ -530,7 +556,7 @@ bool Form1::prepareCardCharge(CheckoutSale &sale, std::optional<CardCharge> &cha
     }
     std::optional<CardMember> member;
     try {
-        member = findMemberByBlock(state_.SharedConnection.connection(), Text11_->text());
+        member = findMemberByBlock(lease_.connection(), Text11_->text());
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
         return false;
@@ -586,8 +612,9 @@ void Form1::Checkout()
     forgetCard();
     if (!ready)
         return;
-    if (!charge && !common::numberWithin(Text2_->text(), common::kAmountRange)) {
-        tell(kTenderedRefused, this);
+    if (const common::TypedFigure tendered = common::readFigure(Text2_->text(), common::kTenderedFigure);
+        !charge && !tendered) {
+        tell(common::figureRefusal(common::kTenderedFigure, Text2_->text(), tendered.fault), this);
         Text2_->setFocus();
         return;
     }
@@ -595,7 +622,7 @@ void Form1::Checkout()
     PaymentMethod = paymentWord(pay);
     SettledSale settled;
     try {
-        settled = writeSale(state_.SharedConnection.connection(), sale, charge, common::currentYearLabel());
+        settled = writeSale(lease_.connection(), sale, charge, common::currentYearLabel());
     } catch (const SaleRefused &refused) {
         tell(QString::fromUtf8(refused.what()), this);
         return;
@@ -613,6 +640,7 @@ void Form1::Checkout()
     Label9_->setText(nextSaleNumber(settled.number));
     state_.SettlementDone = false;
     tell(QStringLiteral("结账成功！"), this);
+    Text1_->setFocus();  // the next sale starts with its first code
 }
 
 QString Form1::nextSaleNumber(const QString &used) const
@@ -660,7 +688,7 @@ Receipt Form1::currentReceipt()
     receipt.paymentMethod = PaymentMethod;
     if (Check3_->isChecked()) {
         try {
-            if (const auto member = findMemberByBlock(state_.SharedConnection.connection(), Text11_->text())) {
+            if (const auto member = findMemberByBlock(lease_.connection(), Text11_->text())) {
                 Label22_->setText(QString::number(member->points));
                 Label26_->setText(numberText(member->balance) + u'元');
             }

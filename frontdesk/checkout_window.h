@@ -28,6 +28,7 @@ namespace tilvex {
 class LibraryState;
 class Form2;
 class Form4;
+class ctsz;
 struct Receipt;
 
 class Form1 : public QWidget {
@@ -58,6 +59,8 @@ public:
 
     // What the library's other windows use.
     LibraryState &state() { return state_; }
+    // The session the window loaded on; its dialogs work on it too.
+    platform::db::Connection &connection() { return lease_.connection(); }
     platform::ui::ListView *basket() const { return ListView1_; }
     // Totals of the basket into the library state and the panel; 合计 as plain text or "0.00".
     void ShowBasketTotals(bool plainListTotal);
@@ -97,6 +100,7 @@ private:
     QDate businessDate_;
     QPointer<Form2> quantityDialog_;
     QPointer<Form4> passwordDialog_;
+    QPointer<ctsz> receiptSettings_;
 
     QPushButton *Command1_, *Command2_, *Command3_, *Command4_, *Command5_, *Command6_, *Command7_, *Command8_;
     QTreeWidget *TreeView1_;

@@ -53,7 +53,7 @@ void Form4::CheckPassword()
     LibraryState &state = checkout_->state();
     std::optional<CardMember> member;
     try {
-        member = findMemberByBlock(state.SharedConnection.connection(), checkout_->cardBlock());
+        member = findMemberByBlock(checkout_->connection(), checkout_->cardBlock());
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
         return;

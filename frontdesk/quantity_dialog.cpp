@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include "common/number_bounds.h"
 #include "frontdesk/basket.h"
 #include "frontdesk/checkout_controls.h"
 #include "frontdesk/checkout_messages.h"
@@ -44,8 +45,13 @@ void Form2::ApplyQuantity()
         close();
         return;
     }
-    if (!setLineQuantity(*basket, basket->indexOfTopLevelItem(line), Text1_->text())) {
-        tell(kQuantityRefused, this);
+    const QString typed = Text1_->text();
+    const common::TypedFigure quantity = common::readFigure(typed, common::kQuantityFigure);
+    if (!quantity || !setLineQuantity(*basket, basket->indexOfTopLevelItem(line), quantity.value)) {
+        // A quantity the line's amount cannot hold is as far out as one past the bounds.
+        tell(common::figureRefusal(common::kQuantityFigure, typed,
+                                   quantity ? common::FigureFault::OutOfRange : quantity.fault),
+             this);
         Text1_->selectAll();
         Text1_->setFocus();
         return;

@@ -1,6 +1,5 @@
 #include "frontdesk/receipt_printing.h"
 
-#include <QPrinter>
 #include <memory>
 
 #include "common/number_text.h"
@@ -38,9 +37,9 @@ void ReceiptPen::printAt(double atX, double atY, const QString &text)
 void ReceiptPen::line(double atY)
 {
     if (!lineStyleSet_) {
-        // Width 1 for every line of the slip. The surfaces draw solid lines: the dotted style of
-        // a receipt printer's driver has no counterpart on them.
+        // Every line of the slip is dotted, width 1.
         surface_.setLineWidth(1);
+        surface_.setLineStyle(platform::printer::LineStyle::Dotted);
         lineStyleSet_ = true;
     }
     surface_.drawLine(0, atY, kReceiptWidth, atY);
@@ -90,10 +89,8 @@ void printSlip(LibraryState &state, const QString &printerIndexText, const std::
     if (index && state.ReceiptSurface) {
         surface = state.ReceiptSurface(*index);
     } else if (index && *index >= 0 && *index < names.size()) {
-        QPrinter &current = state.CurrentPrinter();
-        current.setOutputFormat(QPrinter::NativeFormat);
-        current.setPrinterName(names[*index]);
-        printer = std::make_unique<platform::printer::QPrinterSurface>(current);
+        platform::printer::selectPrinter(state.CurrentPrinter(), names[*index]);
+        printer = std::make_unique<platform::printer::QPrinterSurface>(state.CurrentPrinter());
         surface = printer.get();
     }
     if (!surface && (!index || *index < 0))

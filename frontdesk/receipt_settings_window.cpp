@@ -22,6 +22,7 @@ namespace tilvex {
 namespace {
 const QString kPrinterSection = QStringLiteral("dyj");
 const QString kGreetingSection = QStringLiteral("why");
+const QString kNotSaved = QStringLiteral("无法保存前台设置：config.ini 写入失败。");
 } // namespace
 
 ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), state_(state)
@@ -64,14 +65,13 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
             Combo1_->setCurrentIndex(*index);
         return;
     }
-    // A printer index of no use: the first printer. The greeting the shop set stays; only a
-    // missing one gets the default.
+    // A printer index of no use resets both settings; the greeting box keeps the one read, so
+    // 确定 right away writes it back.
     printerIndex_ = QStringLiteral("0");
-    common::writeSetting(kPrinterSection, kPrinterSection, printerIndex_);
-    if (greeting_.isEmpty()) {
-        greeting_ = kDefaultGreeting;
-        common::writeSetting(kGreetingSection, kGreetingSection, greeting_);
-    }
+    greeting_ = kDefaultGreeting;
+    if (!common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex_},
+                                {kGreetingSection, kGreetingSection, greeting_}}))
+        tell(kNotSaved, this, platform::ui::Exclamation);
     if (state_.CheckoutWindow)
         state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
 }
@@ -86,8 +86,11 @@ void ctsz::SaveSettings()
         Text2_->setFocus();
         return;
     }
-    common::writeSetting(kPrinterSection, kPrinterSection, printerIndex_);
-    common::writeSetting(kGreetingSection, kGreetingSection, greeting_);
+    if (!common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex_}, {kGreetingSection, kGreetingSection, greeting_}})) {
+        // Nothing was saved: the checkout keeps its printer, and the window stays for another try.
+        tell(kNotSaved, this, platform::ui::Exclamation);
+        return;
+    }
     if (state_.CheckoutWindow)
         state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
     close();

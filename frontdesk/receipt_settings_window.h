@@ -19,8 +19,9 @@ class ctsz : public QWidget {
     Q_OBJECT
 public:
     // Loads the window. A printer index that names no installed printer (none installed, the key
-    // missing, no number, a position outside the list) is reset to "0", also in the open checkout
-    // window; a missing greeting gets the default one.
+    // missing, no number, a position outside the list) resets both keys to their defaults ("0"
+    // and the default greeting) and the open checkout window's printer to "0"; the greeting box
+    // still shows the greeting read.
     explicit ctsz(LibraryState &state, QWidget *parent = nullptr);
 
     // 确定: both keys written, the printer handed to the open checkout window, the window closed.

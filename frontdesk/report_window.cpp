@@ -185,7 +185,7 @@ void ReportWindow::listDefaultPeriod()
     const QDate today = QDate::currentDate();
     const common::DateRange period = design_.monthAtLoad ? monthRange(today) : daysRange(today, today);
     showRows([&](const common::RowHandler &row) {
-        common::forEachRowInRange(state_.SharedConnection.connection(), design_.table, fields(), period, row);
+        common::forEachRowInRange(connection(), design_.table, fields(), period, row);
     }, Listing::Load);
 }
 
@@ -194,7 +194,7 @@ void ReportWindow::ListDateRange()
     try {
         const common::DateRange range = daysRange(DTPicker2_->date(), DTPicker3_->date());
         showRows([&](const common::RowHandler &row) {
-            common::forEachRowInRange(state_.SharedConnection.connection(), design_.table, fields(), range, row);
+            common::forEachRowInRange(connection(), design_.table, fields(), range, row);
         }, Listing::Query);
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this);
@@ -208,7 +208,7 @@ void ReportWindow::ListNumber()
     try {
         // A text that is no whole number finds nothing.
         showRows([&](const common::RowHandler &row) {
-            common::forEachRowWithNumber(state_.SharedConnection.connection(), design_.table, fields(),
+            common::forEachRowWithNumber(connection(), design_.table, fields(),
                                          design_.numberColumn, Text6_->text(), row);
         }, Listing::Query);
     } catch (const platform::db::Error &e) {

@@ -64,6 +64,8 @@ public:
     void ToolbarButtonClick(const QString &key);
     // 打印: no longer topmost, then the list's print preview (modal).
     void PrintList();
+    // The session the window loaded on.
+    platform::db::Connection &connection() { return lease_.connection(); }
 
 protected:
     enum class Listing { Load, Query };

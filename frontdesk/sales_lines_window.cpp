@@ -139,7 +139,7 @@ bool Form7::readReturnCard(QString &cardBlock, QString &cardNumber)
     tell(QStringLiteral("请正确放置你的会员卡！"), this);
     std::optional<QString> identifier;
     try {
-        identifier = common::readCardIdentifier(state_.SharedConnection.connection());
+        identifier = common::readCardIdentifier(connection());
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this, kNothingReturned);
         return false;
@@ -177,7 +177,7 @@ void Form7::book(const QString &cardBlock, const QString &cardNumber)
                           cardNumber};
     ReturnOutcome outcome;
     try {
-        outcome = bookReturn(state_.SharedConnection.connection(), booking);
+        outcome = bookReturn(connection(), booking);
     } catch (const platform::db::Error &e) {
         showCheckoutError(e, this, kNothingReturned);
         return;

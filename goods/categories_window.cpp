@@ -100,7 +100,7 @@ QString Form6::fillTree()
 {
     QString lastCode;
     TreeView1_->clear();
-    auto rows = state_.SharedConnection.query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
+    auto rows = hold_.lease().query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
     for (; !rows.eof(); rows.moveNext()) {
         const QString code = rows.value(QStringLiteral("flbm")).toString();
         auto *node = new QTreeWidgetItem(TreeView1_, {categoryNodeText(code, rows.value(QStringLiteral("flmc")).toString())});
@@ -123,7 +123,7 @@ void Form6::SelectCategoryNode(QTreeWidgetItem *node)
     if (!node)
         return;
     try {
-        auto row = state_.SharedConnection.query(QStringLiteral("SELECT id, flmc, flbm FROM spfl WHERE id = ?"),
+        auto row = hold_.lease().query(QStringLiteral("SELECT id, flmc, flbm FROM spfl WHERE id = ?"),
                                                  {node->data(0, Qt::UserRole)});
         if (row.eof())
             return; // another counter deleted it meanwhile
@@ -164,7 +164,7 @@ void Form6::StartDeleteCategory()
     if (messageBox(QStringLiteral("确定要删除选定的商品分类吗？"), ui::YesNo | ui::DefaultButton2, kGoodsTitle, this) != ui::Yes)
         return;
     try {
-        auto products = state_.SharedConnection.query(
+        auto products = hold_.lease().query(
             QStringLiteral("SELECT count(*) AS n FROM spzl WHERE 商品类别 = (SELECT flmc FROM spfl WHERE id = ?)"),
             {selectedId_});
         if (products.value(0).toLongLong() > 0) {
@@ -188,8 +188,8 @@ bool Form6::saveRow(bool adding)
     const QString name = Text1_->text().trimmed();
     const QString code = Text2_->text().trimmed();
     try {
-        platform::db::Transaction transaction(state_.SharedConnection.connection());
-        auto same = state_.SharedConnection.query(
+        platform::db::Transaction transaction(hold_.lease().connection());
+        auto same = hold_.lease().query(
             QStringLiteral("SELECT count(*) FROM spfl WHERE (flmc = ? OR flbm = ?) AND id <> ?"),
             {name, code, adding ? qint64(0) : selectedId_});
         if (same.value(0).toLongLong() > 0) {
@@ -201,8 +201,8 @@ bool Form6::saveRow(bool adding)
             return true; // the window still returns to idle
         }
         if (adding)
-            state_.SharedConnection.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {name, code});
-        else if (state_.SharedConnection.execute(QStringLiteral("UPDATE spfl SET flmc = ?, flbm = ? WHERE id = ?"),
+            hold_.lease().execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {name, code});
+        else if (hold_.lease().execute(QStringLiteral("UPDATE spfl SET flmc = ?, flbm = ? WHERE id = ?"),
                                                  {name, code, selectedId_})
                  == 0) {
             messageBox(common::kChangedRowGone, ui::Information, kGoodsTitle, this);
@@ -230,11 +230,11 @@ void Form6::SaveCategory()
         try {
             // One conditional statement: a product saved meanwhile on another counter keeps
             // its category.
-            const qint64 deleted = state_.SharedConnection.execute(
+            const qint64 deleted = hold_.lease().execute(
                 QStringLiteral("DELETE FROM spfl WHERE id = ? AND NOT EXISTS "
                                "(SELECT 1 FROM spzl WHERE spzl.商品类别 = spfl.flmc)"),
                 {confirmedDeleteId_});
-            if (deleted == 0 && state_.SharedConnection.query(QStringLiteral("SELECT id FROM spfl WHERE id = ?"),
+            if (deleted == 0 && hold_.lease().query(QStringLiteral("SELECT id FROM spfl WHERE id = ?"),
                                                               {confirmedDeleteId_}).eof()) {
                 selectedId_ = 0;
                 messageBox(common::kDeletedRowGone, ui::Information, kGoodsTitle, this);

@@ -12,7 +12,7 @@ namespace tillora {
 
 QString saveErrorText(const platform::db::Error &error)
 {
-    return QStringLiteral("错误代码：") + QString::number(error.number()) + QStringLiteral("\r\n") + error.text()
+    return QStringLiteral("错误代码：") + QString::number(error.number()) + QStringLiteral("\r\n") + error.description()
          + QStringLiteral("\r\n保存数据时发生错误。");
 }
 

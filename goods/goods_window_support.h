@@ -45,6 +45,8 @@ public:
 
     void take(); // throws platform::db::Error, and then holds nothing
     void release();
+    // The window's own session, which its statements go to.
+    platform::db::ConnectionLease &lease() { return lease_; }
 
 private:
     platform::db::ConnectionLease lease_;

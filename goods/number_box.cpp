@@ -9,9 +9,10 @@
 
 namespace tillora {
 
-NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber, common::NumberRange range)
+NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber, const common::Figure &figure)
     : QObject(box), box_(box), kind_(kind),
-      range_(kind == Discount ? common::NumberRange{0, common::kAnyNumber.high} : range), remembered_(initialNumber)
+      figure_(kind == Discount ? common::Figure{u"", {0, common::kAnyNumber.high}, 0, common::Figure::AsTyped} : figure),
+      remembered_(initialNumber)
 {
     // Typing emits textEdited and textChanged; setText only textChanged. Either order of the
     // two signals gives the same state.
@@ -48,7 +49,7 @@ void NumberBox::setProgrammatic(const QString &text)
     typed_ = false;
 }
 
-bool NumberBox::accepts(const QString &text) const { return common::numberWithin(text, range_).has_value(); }
+bool NumberBox::accepts(const QString &text) const { return bool(common::readFigure(text, figure_)); }
 
 void NumberBox::check()
 {
@@ -62,9 +63,13 @@ void NumberBox::check()
         setProgrammatic(QStringLiteral("1"));
         return;
     }
-    if (!number || !range_.contains(*number)) {
+    if (const common::TypedFigure typed = common::readFigure(text, figure_); !typed) {
+        // A figure without a name (the discount, typed in tenths) has no bounds worth telling.
+        const QString question = typed.fault == common::FigureFault::NotNumber || !*figure_.name
+            ? QStringLiteral("只能输入数字！")
+            : common::figureRefusal(figure_, text, typed.fault);
         checking_ = true;
-        const int answer = platform::ui::messageBox(QStringLiteral("只能输入数字！"),
+        const int answer = platform::ui::messageBox(question,
                                                     platform::ui::YesNo | platform::ui::Question,
                                                     QStringLiteral("Tillora"), box_->window());
         checking_ = false;
@@ -75,7 +80,7 @@ void NumberBox::check()
         const bool wasTyped = rememberedTyped_;
         const QString back = remembered_;
         const double leading = common::leadingNumber(back);
-        setProgrammatic(common::numberText(range_.contains(leading) ? leading : 0));
+        setProgrammatic(common::numberText(figure_.range.contains(leading) ? leading : 0));
         typed_ = wasTyped;
         number = common::parseNumber(box_->text());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The number entry boxes of the goods windows: each box remembers the last text it held that
-// was a number within its range, and checks itself when it loses the focus. A number outside
-// the range is refused like a text that is no number.
+// its figure takes (common/number_bounds.h), and checks itself when it loses the focus. A
+// number the figure refuses is questioned like a text that is no number, saying why.
 #include <QObject>
 #include <QString>
 
@@ -18,9 +18,8 @@ public:
         Discount, // typed in tenths (9 = 90 %), stored as a multiplier: empty or above 10 becomes "1"
     };
 
-    // A discount box takes 0 and up (above 10 becomes "1"); a plain box the range given.
-    NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber,
-              common::NumberRange range = common::kAnyNumber);
+    // A discount box takes 0 and up (above 10 becomes "1"); a plain box the figure given.
+    NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber, const common::Figure &figure = common::kAnyFigure);
 
     QString remembered() const { return remembered_; }
     // What leaving the box does; the event filter runs it, tests may call it directly.
@@ -35,7 +34,7 @@ private:
 
     QLineEdit *box_;
     Kind kind_;
-    common::NumberRange range_;
+    common::Figure figure_;
     QString remembered_;
     bool rememberedTyped_ = false;
     // The text was typed since the box last set it itself: a discount is divided by ten once

@@ -119,7 +119,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     for (int i = 2; i < 9; ++i)
         setTabOrder(Text_[i], Text_[i + 1]);
 
-    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"), common::kPriceRange);
+    priceBox_ = new NumberBox(Text_[8], NumberBox::Plain, QStringLiteral("0"), common::kPriceFigure);
     for (int copied : {1, 2, 7})  // name, code and unit go into the yearly tables
         Text_[copied]->setMaxLength(common::kCatalogueTextLength);
     discountBox_ = new NumberBox(Text_[9], NumberBox::Discount, QStringLiteral("1"));
@@ -137,7 +137,7 @@ Form7::Form7(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
     // Load step; a failure gives back what it took (the hold).
     ui::setTopmost(this, true);
     hold_.take();
-    auto rows = state_.SharedConnection.query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
+    auto rows = hold_.lease().query(QStringLiteral("SELECT id, flmc, flbm FROM spfl ORDER BY id"));
     for (; !rows.eof(); rows.moveNext()) {
         auto *node = new QTreeWidgetItem(TreeView1_, {categoryNodeText(rows.value(QStringLiteral("flbm")).toString(),
                                                                        rows.value(QStringLiteral("flmc")).toString())});
@@ -180,7 +180,7 @@ void Form7::ShowCategoryProducts(QTreeWidgetItem *node)
     if (!node)
         return;
     try {
-        auto row = state_.SharedConnection.query(QStringLiteral("SELECT flmc FROM spfl WHERE id = ?"),
+        auto row = hold_.lease().query(QStringLiteral("SELECT flmc FROM spfl WHERE id = ?"),
                                                  {node->data(0, Qt::UserRole)});
         if (row.eof())
             return; // another counter deleted it meanwhile
@@ -197,7 +197,7 @@ void Form7::fillList()
     ListView1_->clearListItems();
     if (!categoryChosen_)
         return;
-    auto rows = state_.SharedConnection.query(
+    auto rows = hold_.lease().query(
         QStringLiteral("SELECT id, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl "
                        "WHERE 商品类别 = ? ORDER BY id"),
         {currentCategory_});
@@ -226,7 +226,7 @@ void Form7::SelectProductLine(QTreeWidgetItem *line)
 void Form7::fillCategoryBox()
 {
     Combo1_->clear();
-    auto rows = state_.SharedConnection.query(QStringLiteral("SELECT flmc FROM spfl ORDER BY id"));
+    auto rows = hold_.lease().query(QStringLiteral("SELECT flmc FROM spfl ORDER BY id"));
     for (; !rows.eof(); rows.moveNext())
         Combo1_->addItem(rows.value(0).toString());
     if (Combo1_->count() > 0)
@@ -238,7 +238,7 @@ void Form7::StartAddProduct()
     try {
         fillCategoryBox();
         // One sequence over the whole table: the code of the last row stored, plus one.
-        auto last = state_.SharedConnection.query(QStringLiteral("SELECT 编码 FROM spzl ORDER BY id DESC LIMIT 1"));
+        auto last = hold_.lease().query(QStringLiteral("SELECT 编码 FROM spzl ORDER BY id DESC LIMIT 1"));
         Text_[2]->setText(proposeNextCode(last.eof() ? QString() : last.value(0).toString()));
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
@@ -290,8 +290,8 @@ bool Form7::saveRow(bool adding)
         values << Text_[i]->text().trimmed();
     const QString &name = values[1], &code = values[2];
     try {
-        platform::db::Transaction transaction(state_.SharedConnection.connection());
-        auto same = state_.SharedConnection.query(
+        platform::db::Transaction transaction(hold_.lease().connection());
+        auto same = hold_.lease().query(
             QStringLiteral("SELECT count(*) FROM spzl WHERE (品名 = ? OR 编码 = ?) AND id <> ?"),
             {name, code, adding ? qint64(0) : selectedId_});
         if (same.value(0).toLongLong() > 0) {
@@ -304,24 +304,27 @@ bool Form7::saveRow(bool adding)
                 return true; // nothing written; the window still returns to idle
             }
         }
-        const auto price = common::numberWithin(values[8], common::kPriceRange);
+        const common::TypedFigure price = common::readFigure(values[8], common::kPriceFigure);
         const auto discount = common::numberWithin(values[9], common::kRateRange);
         if (!price || !discount) {
-            messageBox(QStringLiteral("只能输入数字！"), ui::Information, QStringLiteral("Tillora"), this);
+            messageBox(price || price.fault == common::FigureFault::NotNumber
+                           ? QStringLiteral("只能输入数字！")
+                           : common::figureRefusal(common::kPriceFigure, values[8], price.fault),
+                       ui::Information, QStringLiteral("Tillora"), this);
             return false;
         }
         QVariantList params;
         for (int i = 0; i < 8; ++i)
             params << values[i];
-        params << *price << *discount;
+        params << price.value << *discount;
         if (adding) {
-            state_.SharedConnection.execute(
+            hold_.lease().execute(
                 QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 params);
         } else {
             params << selectedId_;
-            if (state_.SharedConnection.execute(
+            if (hold_.lease().execute(
                     QStringLiteral("UPDATE spzl SET 商品类别 = ?, 品名 = ?, 编码 = ?, 简码 = ?, 条形码 = ?, 规格 = ?, "
                                    "品牌 = ?, 单位 = ?, 单价 = ?, 折扣率 = ? WHERE id = ?"),
                     params)
@@ -351,7 +354,7 @@ void Form7::SaveProduct()
     case Mode::Delete: {
         qint64 deleted = 0;
         try {
-            deleted = state_.SharedConnection.execute(QStringLiteral("DELETE FROM spzl WHERE id = ?"), {confirmedDeleteId_});
+            deleted = hold_.lease().execute(QStringLiteral("DELETE FROM spzl WHERE id = ?"), {confirmedDeleteId_});
         } catch (const platform::db::Error &e) {
             showSaveError(e, this);
             return;

@@ -46,6 +46,19 @@ common::StockItem stockItem(const StockInNote &note)
     return {note.productName, note.category, note.productCode, note.packSize, note.brand, note.unit};
 }
 
+// The note as it is saved: the code and category of the product its name names, whatever was
+// picked before, so that the note, its movement row and the stock name one product. A name that
+// no product has gets no code and keeps the category given.
+StockInNote namingItsProduct(Connection &db, StockInNote note)
+{
+    auto product = db.query(QStringLiteral("SELECT 编码, 商品类别 FROM spzl WHERE 品名 = ? ORDER BY id LIMIT 1"),
+                            {note.productName});
+    note.productCode = product.eof() ? QString() : product.value(0).toString();
+    if (!product.eof())
+        note.category = product.value(1).toString();
+    return note;
+}
+
 void takeOffStock(Connection &db, const StoredNote &stored)
 {
     if (!common::changeExistingStock(db, stored.row.name, -stored.row.quantity, stored.row.unitPrice))
@@ -54,11 +67,14 @@ void takeOffStock(Connection &db, const StoredNote &stored)
 
 } // namespace
 
-double noteNumber(const QString &text, common::NumberRange range)
+double noteNumber(const QString &text, const common::Figure &figure)
 {
-    if (const auto number = common::numberWithin(text, range))
-        return *number;
-    throw Error(kTypeMismatch, QStringLiteral("类型不匹配"));
+    const common::TypedFigure typed = common::readFigure(text, figure);
+    if (typed)
+        return typed.value;
+    throw Error(kTypeMismatch, typed.fault == common::FigureFault::NotNumber
+                                   ? QStringLiteral("类型不匹配")
+                                   : common::figureRefusal(figure, text, typed.fault));
 }
 
 bool isComplete(const StockInNote &note)
@@ -76,10 +92,11 @@ NoteChange noteChangeAllowed(qint16 flag, qint16 operatorRights)
     return NoteChange::Allowed;
 }
 
-void addStockInNote(Connection &db, const StockInNote &note, const QString &yearLabel)
+void addStockInNote(Connection &db, const StockInNote &typed, const QString &yearLabel)
 {
     platform::db::runInTransaction(db, [&] {
         common::ensureYearTable(db, yearLabel);
+        const StockInNote note = namingItsProduct(db, typed);
         db.execute(QStringLiteral("INSERT INTO sprk (供应商, 日期, 单号, 商品名称, 类别, 规格, 品牌, 单位, 单价, 数量, 金额, "
                                   "经办人, 商品编码, 年) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
@@ -91,18 +108,20 @@ void addStockInNote(Connection &db, const StockInNote &note, const QString &year
     });
 }
 
-NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &note, const QString &yearLabel,
+NoteChange modifyStockInNote(Connection &db, qint64 rkid, const StockInNote &typed, const QString &yearLabel,
                              qint16 operatorRights)
 {
     return platform::db::runInTransaction(db, [&] {
         const StoredNote stored = readStoredNote(db, rkid);
         if (const NoteChange allowed = noteChangeAllowed(stored.flag, operatorRights); allowed != NoteChange::Allowed)
             return allowed;
+        const StockInNote note = namingItsProduct(db, typed);
         db.execute(QStringLiteral("UPDATE sprk SET 供应商 = ?, 日期 = ?, 单号 = ?, 商品名称 = ?, 类别 = ?, 规格 = ?, 品牌 = ?, "
-                                  "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ? WHERE rkid = ?"),
+                                  "单位 = ?, 单价 = ?, 数量 = ?, 金额 = ?, 经办人 = ?, 商品编码 = ? WHERE rkid = ?"),
                    {note.supplier, common::isoDate(note.date), note.number, note.productName, note.category,
                     note.packSize, note.brand, note.unit, common::goodsFigure(note.unitPrice),
-                    common::goodsFigure(note.quantity), common::goodsFigure(note.amount), note.handler, rkid});
+                    common::goodsFigure(note.quantity), common::goodsFigure(note.amount), note.handler,
+                    common::storedProductCode(note.productCode), rkid});
         common::updateStockInRow(db, yearLabel, stored.row, movementRow(note));
         // Off the product the note named, onto the one it names now: for the same product the
         // stock changes by the difference and is valued at the new price. Two products are

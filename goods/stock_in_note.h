@@ -28,12 +28,12 @@ struct StockInNote {
     double quantity = 0;    // Text10
     double amount = 0;      // Text1
     QString handler;        // Text11
-    QString productCode;    // the code of the product last picked from the search list
+    QString productCode;    // as saved: the code of the product the name names, never an earlier pick
 };
 
-// The number a note field holds; Error 13 (类型不匹配) for an empty text, one that is no number
-// or a number outside the field's range.
-double noteNumber(const QString &text, common::NumberRange range = common::kAnyNumber);
+// The figure a note field holds; Error 13 for a text the field's figure refuses: 类型不匹配 for
+// an empty text or one that is no number, otherwise what the figure tells of it.
+double noteNumber(const QString &text, const common::Figure &figure = common::kAnyFigure);
 
 // Supplier, product, category and handler given, and a quantity other than 0 (a negative one
 // passes: it lowers the stock).
@@ -45,11 +45,14 @@ enum class NoteChange { Allowed, PreviousYear, AdministratorOnly };
 NoteChange noteChangeAllowed(qint16 flag, qint16 operatorRights);
 
 // Adds the note, starting the year's movement table on the year's first save; the note's row
-// goes into yearLabel's table whatever its own date. Throws platform::db::Error.
+// goes into yearLabel's table whatever its own date. The note, its row and a new stock row take
+// the code and category of the product the note names (no code when no product has the name).
+// Throws platform::db::Error.
 void addStockInNote(platform::db::Connection &db, const StockInNote &note, const QString &yearLabel);
 
 // Changes the note rkid to `note`: its stored quantity comes off the stock of the product it
-// named and the new quantity goes onto the product named now. Its 商品编码 and 年 stay. The
+// named and the new quantity goes onto the product named now; the note and its movement row take
+// that product's code and category as an add does, and its 年 stays. The
 // note's 标志 is checked again as stored, so a note closed meanwhile is refused; anything but
 // Allowed writes nothing. Error when the note or its product's stock row is gone.
 NoteChange modifyStockInNote(platform::db::Connection &db, qint64 rkid, const StockInNote &note,

@@ -8,7 +8,7 @@
 #include "common/number_text.h"
 #include "common/schema.h"
 #include "goods/number_box.h"
-#include "platform/db/shared_connection.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/list_view.h"
 
@@ -71,7 +71,7 @@ platform::db::Recordset findProductsByPrefix(platform::db::Connection &db, const
                     {pattern, pattern, pattern, pattern});
 }
 
-StockInLineEntry::StockInLineEntry(platform::db::SharedConnection &db, const Boxes &boxes, QObject *parent)
+StockInLineEntry::StockInLineEntry(platform::db::ConnectionLease &db, const Boxes &boxes, QObject *parent)
     : QObject(parent), db_(db), boxes_(boxes)
 {
     // The popup never takes the focus: the product box keeps it (and the popup stays on show)
@@ -81,16 +81,16 @@ StockInLineEntry::StockInLineEntry(platform::db::SharedConnection &db, const Box
 
     for (QLineEdit *copied : {boxes_.Text4, boxes_.Text5, boxes_.Text8})  // into the yearly table's columns
         copied->setMaxLength(common::kCatalogueTextLength);
-    new NumberBox(boxes_.Text9, NumberBox::Plain, QStringLiteral("0"), common::kPriceRange);
+    new NumberBox(boxes_.Text9, NumberBox::Plain, QStringLiteral("0"), common::kPriceFigure);
     // The quantity's check comes between the two hooks: an empty box that became "0" leaves
     // the amount alone; any other check ends in the amount.
     new FocusOutHook(boxes_.Text10, [this] {
         if (!quantityWasEmpty_)
             ComputeAmount();
     });
-    new NumberBox(boxes_.Text10, NumberBox::Plain, QStringLiteral("0"), common::kQuantityRange);
+    new NumberBox(boxes_.Text10, NumberBox::Plain, QStringLiteral("0"), common::kQuantityFigure);
     new FocusOutHook(boxes_.Text10, [this] { quantityWasEmpty_ = boxes_.Text10->text().isEmpty(); });
-    new NumberBox(boxes_.Text1, NumberBox::Plain, QStringLiteral("0"), common::kAmountRange);
+    new NumberBox(boxes_.Text1, NumberBox::Plain, QStringLiteral("0"), common::kAmountFigure);
 
     boxes_.Text4->installEventFilter(this);
     boxes_.Text1->installEventFilter(this);

@@ -14,7 +14,7 @@ class QTreeWidgetItem;
 
 namespace platform::db {
 class Connection;
-class SharedConnection;
+class ConnectionLease;
 }
 namespace platform::ui {
 class ListView;
@@ -49,7 +49,7 @@ public:
         platform::ui::ListView *ListView1;  // the popup
     };
 
-    StockInLineEntry(platform::db::SharedConnection &db, const Boxes &boxes, QObject *parent);
+    StockInLineEntry(platform::db::ConnectionLease &db, const Boxes &boxes, QObject *parent);
 
     // Refills the popup for the product box's text; an empty box hides it. A failing search
     // ends silently.
@@ -68,7 +68,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    platform::db::SharedConnection &db_;
+    platform::db::ConnectionLease &db_;
     Boxes boxes_;
     int PopupRow = 0;
     QString PickedProductCode;

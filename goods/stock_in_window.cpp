@@ -84,7 +84,7 @@ Form8::Form8(Module1 &state, QWidget *mainWindow) : state_(state), hold_(state, 
 
     listOpenNotes();
     Combo1_->clear();
-    auto suppliers = state_.SharedConnection.query(QStringLiteral("SELECT 名称 FROM gys ORDER BY id"));
+    auto suppliers = hold_.lease().query(QStringLiteral("SELECT 名称 FROM gys ORDER BY id"));
     for (; !suppliers.eof(); suppliers.moveNext())
         Combo1_->addItem(suppliers.value(0).toString());
     if (Combo1_->count() > 0)
@@ -213,7 +213,7 @@ void Form8::buildControls()
     ListView1_ = new ui::ListView(this);
     ListView1_->setObjectName(QStringLiteral("ListView1"));
 
-    lineEntry_ = new StockInLineEntry(state_.SharedConnection,
+    lineEntry_ = new StockInLineEntry(hold_.lease(),
                                       {Text_[4], Text_[5], Text_[6], Text_[7], Text_[8], Text_[9], Text_[10], Text_[1],
                                        ListView1_},
                                       this);
@@ -293,7 +293,7 @@ void Form8::fillNoteList(platform::db::Recordset &rows)
 void Form8::listOpenNotes()
 {
     ListView2_->clearListItems();
-    auto rows = state_.SharedConnection.query(QStringLiteral("SELECT ") + kNoteColumns
+    auto rows = hold_.lease().query(QStringLiteral("SELECT ") + kNoteColumns
                                               + QStringLiteral(" FROM sprk WHERE 标志 = '0' ORDER BY rkid"));
     fillNoteList(rows);
 }
@@ -302,7 +302,7 @@ void Form8::ListNotesByDate()
 {
     ListView2_->clearListItems();
     try {
-        auto rows = state_.SharedConnection.query(
+        auto rows = hold_.lease().query(
             QStringLiteral("SELECT ") + kNoteColumns + QStringLiteral(" FROM sprk WHERE 日期 >= ? AND 日期 < ? ORDER BY rkid"),
             {common::isoDate(DTPicker2_->date()), common::isoDate(DTPicker3_->date().addDays(1))});
         fillNoteList(rows);
@@ -317,7 +317,7 @@ void Form8::FindNoteByNumber()
         return;
     ListView2_->clearListItems();
     try {
-        auto rows = state_.SharedConnection.query(
+        auto rows = hold_.lease().query(
             QStringLiteral("SELECT ") + kNoteColumns + QStringLiteral(" FROM sprk WHERE 单号 = ? ORDER BY rkid LIMIT 1"),
             {Text3_->text().trimmed()});
         fillNoteList(rows);
@@ -345,7 +345,7 @@ void Form8::SelectNote(QTreeWidgetItem *row)
     Text_[1]->setText(row->text(11));
     Text_[11]->setText(row->text(12));
     try {
-        auto note = state_.SharedConnection.query(QStringLiteral("SELECT rkid, 单号, 标志 FROM sprk WHERE rkid = ?"),
+        auto note = hold_.lease().query(QStringLiteral("SELECT rkid, 单号, 标志 FROM sprk WHERE rkid = ?"),
                                                   {row->data(0, Qt::UserRole)});
         if (note.eof()) {
             SelectedNoteId = 0;  // deleted meanwhile on another counter
@@ -391,7 +391,9 @@ void Form8::StockInToolbarClick(const QString &key)
         save();
     else if (key == QStringLiteral("打印")) {
         ui::setTopmost(this, false);
-        openVoucherPreview(printJob(), voucherSnapshot());
+        // The printout reads the fields when it prints, so the preview goes with this window.
+        if (PagrVisual *preview = openVoucherPreview(printJob(), [this] { return voucherSnapshot(); }))
+            connect(this, &QObject::destroyed, preview, &QWidget::close, Qt::UniqueConnection);
     } else if (key == QStringLiteral("退出"))
         close();
 }
@@ -456,9 +458,9 @@ StockInNote Form8::noteFromFields() const
     note.packSize = Text_[6]->text().trimmed();
     note.brand = Text_[7]->text().trimmed();
     note.unit = Text_[8]->text().trimmed();
-    note.unitPrice = noteNumber(Text_[9]->text(), common::kPriceRange);
-    note.quantity = noteNumber(Text_[10]->text(), common::kQuantityRange);
-    note.amount = noteNumber(Text_[1]->text(), common::kAmountRange);
+    note.unitPrice = noteNumber(Text_[9]->text(), common::kPriceFigure);
+    note.quantity = noteNumber(Text_[10]->text(), common::kQuantityFigure);
+    note.amount = noteNumber(Text_[1]->text(), common::kAmountFigure);
     note.handler = Text_[11]->text().trimmed();
     note.productCode = lineEntry_->pickedProductCode();
     return note;
@@ -466,7 +468,7 @@ StockInNote Form8::noteFromFields() const
 
 void Form8::save()
 {
-    platform::db::Connection &db = state_.SharedConnection.connection();
+    platform::db::Connection &db = hold_.lease().connection();
     QString done;
     try {
         switch (EditMode) {

@@ -58,8 +58,8 @@ public:
     void StockInToolbarClick(const QString &key);
     void CloseStockInWindow();
 
-    // The note as the fields show it now, with the labels' captions and fonts: what 打印 hands
-    // to the voucher preview.
+    // The note as the fields show it now, with the labels' captions and fonts: what the voucher
+    // preview of 打印 shows when it opens and prints when it prints.
     StockInVoucher voucherSnapshot() const;
 
 protected:

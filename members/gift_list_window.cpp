@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "common/number_bounds.h"
 #include "common/row_messages.h"
 #include "members/library_state.h"
 #include "members/member_data.h"
@@ -34,7 +36,7 @@ void inform(const QString &text, QWidget *parent) { ui::messageBox(text, ui::Inf
 
 // Rows written; none when the unique index refused the name: another counter saved it at the
 // same moment, which NOT EXISTS cannot see before that counter commits.
-qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString &sql, const QVariantList &values)
+qint64 unlessNameTaken(platform::db::ConnectionLease &connection, const QString &sql, const QVariantList &values)
 {
     try {
         return connection.execute(sql, values);
@@ -45,13 +47,9 @@ qint64 unlessNameTaken(platform::db::SharedConnection &connection, const QString
     }
 }
 
-// Within what the statements' CAST(? AS INTEGER) holds on PostgreSQL (32 bits): a larger number
-// would fail there with a database error instead of the window's message.
-std::optional<qint64> wholeNumber(const QString &text)
+qint64 wholeNumber(const QLineEdit *box, const common::Figure &figure)
 {
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return qint64(common::readFigure(box->text(), figure).value);
 }
 
 } // namespace
@@ -90,7 +88,7 @@ Form5::Form5(LibraryState &state) : state_(state), lease_(state.SharedConnection
     // Load step.
     loadListWindow(state_, lease_, Picture1_, Toolbar1_);
     addGiftColumns(ListView1_);
-    fillGiftList(ListView1_, state_.SharedConnection);
+    fillGiftList(ListView1_, lease_);
 }
 
 Form5::~Form5() = default;
@@ -113,14 +111,18 @@ bool Form5::boxesFilled() const
         && !Text3_->text().trimmed().isEmpty();
 }
 
+// The stock within what CAST(? AS INTEGER) holds on PostgreSQL, the price within what a member's
+// points can ever reach: a gift nobody could take is refused here.
 bool Form5::numbersValid()
 {
-    const auto stock = wholeNumber(Text2_->text());
-    const auto price = wholeNumber(Text3_->text());
-    if (stock && price && *stock >= 0 && *price >= 0)
-        return true;
-    inform(QStringLiteral("数量和积分必须是大于或等于0的整数！"), this);
-    return false;
+    for (const auto &[box, figure] : {std::pair{Text2_, common::kGiftStockFigure}, std::pair{Text3_, common::kGiftPointsFigure}}) {
+        if (const common::TypedFigure typed = common::readFigure(box->text(), figure); !typed) {
+            inform(common::figureRefusal(figure, box->text(), typed.fault), this);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Form5::SelectGiftLine(QTreeWidgetItem *line)
@@ -135,7 +137,7 @@ void Form5::SelectGiftLine(QTreeWidgetItem *line)
         // The line's own gift, if no other counter deleted it meanwhile.
         const qint64 id = giftIdOf(ListView1_, ListView1_->indexOfTopLevelItem(line));
         selectedGiftId_ =
-            state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE id = ?"), {id}).eof() ? 0 : id;
+            lease_.query(QStringLiteral("SELECT id FROM lpgl WHERE id = ?"), {id}).eof() ? 0 : id;
         enableButtons(Toolbar1_, {QStringLiteral("修改"), QStringLiteral("删除")}, true);
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);
@@ -199,17 +201,17 @@ bool Form5::saveAdd()
     if (!boxesFilled())
         return true;
     const QString name = Text1_->text().trimmed();
-    if (!state_.SharedConnection.query(QStringLiteral("SELECT id FROM lpgl WHERE 名称 = ?"), {name}).eof()) {
+    if (!lease_.query(QStringLiteral("SELECT id FROM lpgl WHERE 名称 = ?"), {name}).eof()) {
         inform(kDuplicateName, this);
         return false;
     }
     if (!numbersValid())
         return false;
     const qint64 added = unlessNameTaken(
-        state_.SharedConnection,
+        lease_,
         QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
                        "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
-        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), name});
+        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), name});
     if (added == 0) {
         inform(kDuplicateName, this);  // another counter stored the name meanwhile
         return false;
@@ -222,7 +224,7 @@ bool Form5::saveChange()
 {
     const QString name = Text1_->text().trimmed();
     const QString sameName = QStringLiteral("SELECT 1 FROM lpgl WHERE 名称 = ? AND id <> ?");
-    if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+    if (!lease_.query(sameName, {name, selectedGiftId_}).eof()) {
         inform(kDuplicateName, this);
         return false;
     }
@@ -231,12 +233,12 @@ bool Form5::saveChange()
     if (!numbersValid())
         return false;
     const qint64 changed = unlessNameTaken(
-        state_.SharedConnection,
+        lease_,
         QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
             + QStringLiteral(")"),
-        {name, *wholeNumber(Text2_->text()), *wholeNumber(Text3_->text()), selectedGiftId_, name, selectedGiftId_});
+        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), selectedGiftId_, name, selectedGiftId_});
     if (changed == 0) {
-        if (!state_.SharedConnection.query(sameName, {name, selectedGiftId_}).eof()) {
+        if (!lease_.query(sameName, {name, selectedGiftId_}).eof()) {
             inform(kDuplicateName, this);
             return false;
         }
@@ -249,7 +251,7 @@ bool Form5::saveChange()
 
 void Form5::saveDelete()
 {
-    const qint64 deleted = state_.SharedConnection.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
+    const qint64 deleted = lease_.execute(QStringLiteral("DELETE FROM lpgl WHERE id = ?"), {selectedGiftId_});
     inform(deleted > 0 ? QStringLiteral("删除成功") : common::kDeletedRowGone, this);
 }
 
@@ -279,7 +281,7 @@ void Form5::goToRest()
     enableButtons(Toolbar1_, {QStringLiteral("增加")}, true);
     editMode_ = Resting;
     selectedGiftId_ = 0;
-    fillGiftList(ListView1_, state_.SharedConnection);
+    fillGiftList(ListView1_, lease_);
 }
 
 } // namespace mebrin

@@ -6,13 +6,13 @@
 #include "common/date_labels.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
-#include "platform/db/shared_connection.h"
+#include "platform/db/connection_lease.h"
 
 namespace mebrin {
 
 std::optional<QString> cardNumberOfText(const QString &boxText) { return common::cardNumberOfBlock(boxText); }
 
-std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
+std::optional<platform::db::Recordset> findMember(platform::db::ConnectionLease &connection,
                                                   const std::optional<QString> &cardNumber)
 {
     if (!cardNumber)

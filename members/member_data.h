@@ -11,7 +11,7 @@
 
 namespace platform::db {
 class Connection;
-class SharedConnection;
+class ConnectionLease;
 }
 
 namespace mebrin {
@@ -36,7 +36,7 @@ inline QString blockText(const QByteArray &block) { return QString::fromLatin1(b
 
 // The member of a card number with 卡号, 姓名, 联系地址, 联系电话, 密码, 身份证号, 余额, 积分; none when
 // no member has it.
-std::optional<platform::db::Recordset> findMember(platform::db::SharedConnection &connection,
+std::optional<platform::db::Recordset> findMember(platform::db::ConnectionLease &connection,
                                                   const std::optional<QString> &cardNumber);
 
 // A member as 增加 saves it; the texts as they go into mebrin.

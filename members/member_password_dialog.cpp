@@ -90,8 +90,8 @@ void Form3::CancelPassword() { hideDialog(); }
 void Form3::ConfirmPassword()
 {
     try {
-        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
-        const auto member = findMember(state_.SharedConnection, cardNumberOf(read.block));
+        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(lease_.connection()));
+        const auto member = findMember(lease_, cardNumberOf(read.block));
         if (!member) {
             inform(kCardReadFailed, this);
             return;

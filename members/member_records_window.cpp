@@ -112,9 +112,9 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::fillList()
 {
-    platform::db::Recordset rows = state_.SharedConnection.query(
+    platform::db::Recordset rows = lease_.query(
         QStringLiteral("SELECT 日期, 卡号, 姓名, 联系地址, 联系电话, 身份证号, 余额, 积分 FROM mebrin ORDER BY ")
-        + state_.SharedConnection.dialect().storageOrder());
+        + lease_.dialect().storageOrder());
     ListView1_->clearListItems();
     for (int number = 1; !rows.eof(); rows.moveNext(), ++number) {
         QStringList cells;
@@ -210,7 +210,7 @@ void Form1::startDelete()
     // The number as the list shows it: members kept from before card numbers were digits only
     // can still be deleted.
     const QString cardNumber = Text5_->text().trimmed();
-    const auto member = cardNumber.isEmpty() ? std::nullopt : findMember(state_.SharedConnection, cardNumber);
+    const auto member = cardNumber.isEmpty() ? std::nullopt : findMember(lease_, cardNumber);
     if (!member)
         return;
     if (!isZero(member->value(QStringLiteral("余额"))) && !isZero(member->value(QStringLiteral("积分")))) {
@@ -249,7 +249,7 @@ bool Form1::saveAdd()
     const NewMember member{common::isoDate(QDate::currentDate()), cardNumber, Text1_->text().trimmed(),
                            Text2_->text().trimmed(), Text3_->text().trimmed(),
                            common::storedMemberPassword(Text4_->text().trimmed()), Text6_->text().trimmed()};
-    if (addMember(state_.SharedConnection.connection(), member) == MemberAdd::Duplicate) {
+    if (addMember(lease_.connection(), member) == MemberAdd::Duplicate) {
         inform(QStringLiteral("该会员卡号已经存在，请重新输入！"), this);
         return false;
     }
@@ -267,7 +267,7 @@ bool Form1::saveModify()
         values.append(common::storedMemberPassword(Text4_->text().trimmed()));
     }
     values.append(Text5_->text().trimmed());
-    if (state_.SharedConnection.execute(sql + QStringLiteral(" WHERE ") + kCardNumberIs, values) == 0) {
+    if (lease_.execute(sql + QStringLiteral(" WHERE ") + kCardNumberIs, values) == 0) {
         inform(kMemberGone, this);
         return true;  // back at rest, the list showing who is left
     }
@@ -279,11 +279,11 @@ bool Form1::saveDelete()
 {
     const QString cardNumber = Text5_->text().trimmed();
     // The rule of 删除 holds for the row deleted now, whatever changed since it was asked.
-    const qint64 deleted = state_.SharedConnection.execute(
+    const qint64 deleted = lease_.execute(
         QStringLiteral("DELETE FROM mebrin WHERE ") + kCardNumberIs + QStringLiteral(" AND (余额 = 0 OR 积分 = 0)"),
         {cardNumber});
     if (deleted == 0) {
-        if (!findMember(state_.SharedConnection, cardNumber)) {
+        if (!findMember(lease_, cardNumber)) {
             inform(kMemberGone, this);
             return true;
         }
@@ -297,7 +297,7 @@ bool Form1::saveDelete()
 bool Form1::saveReportLost()
 {
     const QString cardNumber = Text5_->text().trimmed();
-    if (!reportCardLost(state_.SharedConnection.connection(), cardNumber)) {
+    if (!reportCardLost(lease_.connection(), cardNumber)) {
         inform(kMemberGone, this);
         return true;  // back at rest, the list showing who is left
     }
@@ -327,25 +327,25 @@ void Form1::save()
 
 void Form1::issueCard()
 {
-    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
+    const auto identifier = common::readCardIdentifier(lease_.connection());
     common::IssueCard(state_.ReaderSession, identifier, Text5_->text(), issueReadBuffer_,
                       [this](common::CardOutcome outcome) { inform(common::cardOutcomeMessage(outcome), this); });
 }
 
 void Form1::initialiseCard()
 {
-    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
+    const auto identifier = common::readCardIdentifier(lease_.connection());
     common::InitialiseCard(state_.ReaderSession, identifier,
                            [this](common::CardOutcome outcome) { inform(common::cardOutcomeMessage(outcome), this); });
 }
 
 void Form1::startTopUp()
 {
-    const auto identifier = common::readCardIdentifier(state_.SharedConnection.connection());
+    const auto identifier = common::readCardIdentifier(lease_.connection());
     const common::CardRead read = state_.ReaderSession.ReadMemberCard(identifier);
     if (!read.keyBuilt)
         return;
-    const auto member = findMember(state_.SharedConnection, cardNumberOf(read.block));
+    const auto member = findMember(lease_, cardNumberOf(read.block));
     if (!member)
         return;
     memberPasswordRead_ = member->value(QStringLiteral("密码")).toString();

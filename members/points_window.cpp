@@ -65,7 +65,7 @@ Form4::Form4(LibraryState &state) : state_(state), lease_(state.SharedConnection
     state_.ReaderSession.ForgetHandle();
     loadListWindow(state_, lease_, Picture1_, Toolbar1_);
     addGiftColumns(ListView1_);
-    fillGiftList(ListView1_, state_.SharedConnection);
+    fillGiftList(ListView1_, lease_);
 }
 
 Form4::~Form4() = default;
@@ -84,7 +84,7 @@ void Form4::showEvent(QShowEvent *event)
         QTreeWidgetItem *line = ListView1_->currentItem();
         const qint64 picked = line ? giftIdOf(ListView1_, ListView1_->indexOfTopLevelItem(line)) : 0;
         try {
-            fillGiftList(ListView1_, state_.SharedConnection);
+            fillGiftList(ListView1_, lease_);
         } catch (const platform::db::Error &e) {
             showDatabaseError(e, this);
         }
@@ -124,8 +124,8 @@ void Form4::ShowMember(const QString &cardText, const platform::db::Recordset &m
 
 void Form4::readCard()
 {
-    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
-    const auto member = findMember(state_.SharedConnection, cardNumberOf(read.block));
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(lease_.connection()));
+    const auto member = findMember(lease_, cardNumberOf(read.block));
     if (!member) {
         ui::messageBox(kCardReadFailed, ui::Information, kTitle, this);
         return;
@@ -167,7 +167,7 @@ void Form4::exchangePoints()
     // What the window shows is checked above; what the tables hold now decides.
     const qint64 cost = common::roundHalfEven(*price);
     const qint64 giftId = giftIdOf(ListView1_, row);
-    auto &connection = state_.SharedConnection;
+    auto &connection = lease_;
     struct NotEnough {};  // the gift taken but not the points: neither stays
     std::pair<QVariant, QVariant> left;  // the member's points, the gift's stock
     try {
@@ -226,7 +226,7 @@ void Form4::savePoints()
         return;
     }
     const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
-    const qint64 changed = cardNumber ? state_.SharedConnection.execute(
+    const qint64 changed = cardNumber ? lease_.execute(
                                             QStringLiteral("UPDATE mebrin SET 积分 = ? WHERE ") + kCardNumberIs,
                                             {qint64(*points), *cardNumber})
                                       : 0;

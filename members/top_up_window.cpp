@@ -79,12 +79,12 @@ Form2::~Form2() = default;
 
 void Form2::readCard()
 {
-    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(state_.SharedConnection.connection()));
+    const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(lease_.connection()));
     boxes_.Text5->setText(blockText(read.block));
     std::optional<platform::db::Recordset> member;
     if (read.status == 0) {
         state_.ReaderSession.BeepReader();
-        member = findMember(state_.SharedConnection, cardNumberOfText(boxes_.Text5->text()));
+        member = findMember(lease_, cardNumberOfText(boxes_.Text5->text()));
     }
     if (member) {
         // A card whose number has no member (reported lost, another shop's number) counts as unread.
@@ -117,16 +117,15 @@ void Form2::ConfirmTopUp()
 {
     if (!memberLoaded_)
         return;
-    std::optional<double> amount = common::numberWithin(Text7_->text(), common::kTopUpRange);
-    if (amount)
-        amount = common::cents(*amount);  // money is kept to the cent
-    if (!amount) {
-        inform(QStringLiteral("充值金额必须是数字，请重新输入！"), this);
+    const common::TypedFigure typed = common::readFigure(Text7_->text(), common::kTopUpFigure);
+    if (!typed) {
+        inform(common::figureRefusal(common::kTopUpFigure, Text7_->text(), typed.fault), this);
         Text7_->setFocus();
         return;
     }
+    const double amount = typed.value;
     const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
-    auto &connection = state_.SharedConnection;
+    auto &connection = lease_;
     std::optional<double> stored;
     QString refusal = QStringLiteral("找不到该卡号的会员，充值没有完成！");
     try {
@@ -137,14 +136,14 @@ void Form2::ConfirmTopUp()
             const qint64 changed = cardNumber
                 ? connection.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ") + kCardNumberIs
                                          + QStringLiteral(" AND (? >= 0.0 OR COALESCE(余额, 0) + ? >= ?) AND COALESCE(余额, 0) + ? <= ?"),
-                                     {*amount, *cardNumber, *amount, *amount, common::kBalanceRange.low, *amount,
+                                     {amount, *cardNumber, amount, amount, common::kBalanceRange.low, amount,
                                       common::kBalanceRange.high})
                 : 0;
             if (changed == 0)
                 return std::nullopt;
             connection.execute(QStringLiteral("INSERT INTO hyjl (日期, 卡号, 持卡人, 业务, 金额, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
                                {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
-                                QStringLiteral("充值"), *amount, state_.OperatorName});
+                                QStringLiteral("充值"), amount, state_.OperatorName});
             return connection
                 .query(QStringLiteral("SELECT 余额 FROM mebrin WHERE ") + kCardNumberIs + QStringLiteral(" ORDER BY ")
                            + connection.dialect().storageOrder(),

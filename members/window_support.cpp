@@ -7,10 +7,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -18,7 +16,6 @@
 #include "members/member_data.h"
 #include "platform/db/connection_lease.h"
 #include "platform/db/error.h"
-#include "platform/db/shared_connection.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/caption_icons.h"
@@ -62,11 +59,7 @@ void setWindowButtons(QWidget *window, bool minimise)
 void placeWindow(QWidget *window, int widthTwips, int heightTwips)
 {
     window->resize(int(widthTwips / TwipsPerPixel), int(heightTwips / TwipsPerPixel));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    platform::ui::placeOnFirstShow(window, platform::ui::Placement::ScreenCentre);
 }
 
 void setLightYellowBackground(QWidget *widget)
@@ -207,7 +200,7 @@ void addGiftColumns(ListView *list)
                           {QStringLiteral("数量"), 1.0 / 7, ListView::lvwColumnCenter}});
 }
 
-void fillGiftList(ListView *list, platform::db::SharedConnection &connection)
+void fillGiftList(ListView *list, platform::db::ConnectionLease &connection)
 {
     platform::db::Recordset rows = connection.query(QStringLiteral("SELECT id, 名称, 积分, 数量 FROM lpgl ORDER BY id"));
     list->clearListItems();
@@ -238,7 +231,7 @@ void removeNumberedLine(ListView *list, int number)
 
 void showDatabaseError(const platform::db::Error &error, QWidget *parent)
 {
-    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()),
+    platform::ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()),
                              platform::ui::Critical, kTitle, parent);
 }
 

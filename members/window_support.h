@@ -19,7 +19,6 @@ namespace platform::db {
 class ConnectionLease;
 class Error;
 class Recordset;
-class SharedConnection;
 }
 namespace platform::ui {
 class ListView;
@@ -78,7 +77,7 @@ void addListColumns(platform::ui::ListView *list, const QList<ListColumn> &colum
 // The gift list of the points and gift list windows: 序号, 名称, 积分, 数量; each line keeps its
 // gift's id.
 void addGiftColumns(platform::ui::ListView *list);
-void fillGiftList(platform::ui::ListView *list, platform::db::SharedConnection &connection);
+void fillGiftList(platform::ui::ListView *list, platform::db::ConnectionLease &connection);
 qint64 giftIdOf(const platform::ui::ListView *list, int row);
 // Takes the line whose 序号 is number out of the list, if it is still listed (nothing is renumbered).
 void removeNumberedLine(platform::ui::ListView *list, int number);

@@ -23,6 +23,7 @@
 #include "platform/printer/qprinter_surface.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_utilities.h"
 
 namespace tillora {
 
@@ -99,8 +100,8 @@ PagrVisual::PagrVisual(PrintJob &job, QWidget *parent) : QDialog(parent), job_(j
     load();
 }
 
-PagrVisual::PagrVisual(PrintJob &job, const StockInVoucher &voucher, QWidget *parent)
-    : QDialog(parent), job_(job), voucher_(voucher)
+PagrVisual::PagrVisual(PrintJob &job, VoucherSource source, QWidget *parent)
+    : QDialog(parent), job_(job), voucherSource_(std::move(source)), voucher_(voucherSource_())
 {
     job_.VoucherPrintMode = true;
     buildControls();
@@ -140,12 +141,12 @@ void PagrVisual::buildControls()
         addKey(k);
     CB = new QComboBox(Tbar);
     CB->setObjectName(QStringLiteral("CB"));
-    CB->setFocusPolicy(Qt::ClickFocus);
     Tbar->addWidget(CB);
     for (const ToolbarKey &k : PrintKeys)
         addKey(k);
     Tbar->addSeparator();
     addKey(ExitKey);
+    platform::ui::reachToolbarByKeys(this, Tbar);
 
     P1 = new QWidget(this);
     P1->setObjectName(QStringLiteral("P1"));
@@ -203,10 +204,9 @@ void PagrVisual::buildControls()
 
     // The design size is only a floor: at it a page at 100 % shows barely a few rows.
     resize(pixels(7905), pixels(4155));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(size().expandedTo(screen->availableGeometry().size() * 0.8));
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    platform::ui::placeOnFirstShow(this, platform::ui::Placement::ScreenCentre);
     column->activate();
 
     connect(CB, &QComboBox::currentIndexChanged, this,
@@ -369,8 +369,11 @@ void PagrVisual::PrintSetupDialog()
             return;
         }
         job_.PrintFileName = chosen->fileName;
-    } else if (chosen->printerIndex >= 0) {
-        platform::printer::selectPrinter(current, chosen->printerIndex);
+    } else if (!platform::printer::selectPrinter(current, chosen->printerIndex)) {
+        // Not the printer or the file used before: they were not chosen.
+        platform::ui::messageBox(QStringLiteral("没有找到选择的打印机。"), platform::ui::Exclamation,
+                                 QStringLiteral("打印预览"));
+        return;
     }
     job_.PrintCopies = chosen->copies;
     const qint16 orientation = chosen->orientation == QPageLayout::Portrait ? 1 : 2;
@@ -435,7 +438,7 @@ void PagrVisual::printVoucher(int orientation, int copies)
     if (voucherPrinted_)
         return;
     const bool printed = withPrinter([&](platform::printer::PrinterSurface &paper) {
-        return PrintVoucher(*voucher_, paper, orientation, copies);
+        return PrintVoucher(voucherSource_(), paper, orientation, copies);
     });
     if (!printed)
         return;  // shown; the voucher can be printed again
@@ -516,7 +519,7 @@ void installPreviewWindow(PrintJob &job)
     };
 }
 
-PagrVisual *openVoucherPreview(PrintJob &job, const StockInVoucher &voucher)
+PagrVisual *openVoucherPreview(PrintJob &job, VoucherSource source)
 {
     if (!job.features.voucher)
         return nullptr;
@@ -530,7 +533,7 @@ PagrVisual *openVoucherPreview(PrintJob &job, const StockInVoucher &voucher)
         }
         open->close();
     }
-    auto *window = new PagrVisual(job, voucher);
+    auto *window = new PagrVisual(job, std::move(source));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

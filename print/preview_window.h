@@ -28,9 +28,10 @@ class PagrVisual : public QDialog {
 public:
     // The preview of the grid job holds (PrintPage has loaded and counted it).
     explicit PagrVisual(PrintJob &job, QWidget *parent = nullptr);
-    // The preview of a stock-in note's voucher; the job's voucher mode lasts until the voucher
-    // was printed or this window closes.
-    PagrVisual(PrintJob &job, const StockInVoucher &voucher, QWidget *parent = nullptr);
+    // The preview of a stock-in note's voucher, drawn from the note as source gives it now; the
+    // printout reads source again. The job's voucher mode lasts until the voucher was printed or
+    // this window closes.
+    PagrVisual(PrintJob &job, VoucherSource source, QWidget *parent = nullptr);
     ~PagrVisual() override;
 
     PrintJob &job() const { return job_; }
@@ -83,7 +84,8 @@ private:
     void pageReleased();
 
     PrintJob &job_;
-    std::optional<StockInVoucher> voucher_;
+    VoucherSource voucherSource_;
+    std::optional<StockInVoucher> voucher_;  // as the preview shows it
     bool voucherPrinted_ = false;
     bool voucherModeEnded_ = false;
     platform::printer::PrinterSurface *printer_ = nullptr;
@@ -115,6 +117,6 @@ void installPreviewWindow(PrintJob &job = printJob());
 // The stock-in window's print command: voucher mode on and the voucher preview shown modeless.
 // A voucher preview already open and not yet printed is brought to the front as it is. Nothing
 // (and no window) in a build without the voucher, or while a grid preview is open.
-PagrVisual *openVoucherPreview(PrintJob &job, const StockInVoucher &voucher);
+PagrVisual *openVoucherPreview(PrintJob &job, VoucherSource source);
 
 } // namespace tillora

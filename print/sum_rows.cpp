@@ -70,7 +70,7 @@ void SumRows::startPage() { pageSums_.fill(0); }
 void SumRows::addRow(const platform::ui::ListView &grid, int row)
 {
     for (int c = 0; c < columns_.count(); ++c)
-        if (marked_[c])
+        if (marked_[c] && (c > 0 || columns_.widths[0] != 0))  // a hidden first column adds nothing
             addAmount(pageSums_[c], cellAmount(grid, row, c, columns_.captions[c]), columns_.captions[c]);
 }
 

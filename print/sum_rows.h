@@ -22,7 +22,8 @@ public:
     SumRows(const PageSettings &settings, const GridColumns &columns);
 
     void startPage();
-    // Adds the row's cells (0-based row) of the summed columns, drawn or hidden.
+    // Adds the row's cells (0-based row) of the summed columns, drawn or hidden, except a
+    // hidden first column.
     void addRow(const platform::ui::ListView &grid, int row);
     QString pageSumText() const;
     // The totals of every row of the grid, whatever pages are printed.

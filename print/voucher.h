@@ -1,10 +1,11 @@
 #pragma once
 // The stock-in voucher (入库单): one stock-in note on a fixed 210 × 140 mm page with the
 // business name, the title, the note's header, a one-line goods table and the signatures.
-// It is drawn from a snapshot of the note that the stock-in window takes when its print command
-// is pressed, so the paper shows what the preview showed.
+// The preview draws the note as the stock-in window held it when the preview opened; the
+// printout shows the window's fields as they are when it prints.
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "platform/printer/print_surface.h"
 #include "print/grid_print.h"
@@ -36,6 +37,9 @@ struct StockInVoucher {
     Field amount{QStringLiteral("金 额:"), {}};                            // Label13, Text1
     Field handler{QStringLiteral("经办人:"), {}};                          // Label12, Text11
 };
+
+// The stock-in window's note fields as they are at the moment of the call.
+using VoucherSource = std::function<StockInVoucher()>;
 
 constexpr qint32 VoucherPageWidth = 11907;
 constexpr qint32 VoucherPageHeight = 7938;

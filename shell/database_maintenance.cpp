@@ -45,7 +45,7 @@ void enable(QWidget *window, bool enabled)
 
 QString failureText(const db::Error &error, const QString &hint)
 {
-    return QStringLiteral("错误代码：") + QString::number(error.number()) + kCrLf + error.text() + kCrLf + hint;
+    return QStringLiteral("错误代码：") + QString::number(error.number()) + kCrLf + error.description() + kCrLf + hint;
 }
 
 } // namespace
@@ -75,6 +75,12 @@ void BackupDatabase(QWidget *mainWindow, const common::ServerSettings &config)
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = *chosen;
+    const db::Target target = common::connectionTarget(config);
+    if (db::isDatabaseFile(target, path)) {
+        ui::messageBox(QStringLiteral("不能备份到正在使用的数据库文件 ") + path + QStringLiteral("，请另选一个备份文件。"),
+                       ui::Exclamation, kTitle, mainWindow);
+        return;
+    }
 
     const QString question = QStringLiteral("将要备份数据库 ") + kDatabaseInMessages + QStringLiteral("到 ") + path + kCrLf
         + QStringLiteral("在备份过程中会终止其他用户访问该数据库。确定要继续备份吗？");
@@ -83,7 +89,6 @@ void BackupDatabase(QWidget *mainWindow, const common::ServerSettings &config)
 
     enable(mainWindow, false);
     try {
-        const db::Target target = common::connectionTarget(config);
         db::Connection own;
         own.open(target);
         own.dialect().endOtherSessions(own);

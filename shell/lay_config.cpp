@@ -16,12 +16,13 @@ int main(int argc, char *argv[])
     if (QFileInfo::exists(path))
         return 0;
     const QString section = QStringLiteral("config");
-    const std::pair<const char *, const char *> keys[] = {
-        {"服务器", "(local)"}, {"用户名", ""}, {"密码", ""}, {"数据库名称", "qndata"}};
-    for (const auto &[key, value] : keys)
-        if (!platform::profile::write(path, section, QString::fromUtf8(key), QString::fromUtf8(value))) {
-            std::fprintf(stderr, "lay_config: cannot write %s\n", argv[1]);
-            return 1;
-        }
+    // One write: a file cut short would count as there at the next build.
+    if (!platform::profile::write(path, {{section, QStringLiteral("服务器"), QStringLiteral("(local)")},
+                                         {section, QStringLiteral("用户名"), QString()},
+                                         {section, QStringLiteral("密码"), QString()},
+                                         {section, QStringLiteral("数据库名称"), QStringLiteral("qndata")}})) {
+        std::fprintf(stderr, "lay_config: cannot write %s\n", argv[1]);
+        return 1;
+    }
     return 0;
 }

@@ -25,7 +25,8 @@ const QString kWarning = QStringLiteral("警告");
 const QString kNoSuchOperator = QStringLiteral("没有这个用户，请重新输入工号!");
 } // namespace
 
-Form3::Form3(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
+Form3::Form3(Module1 &state, platform::db::ConnectionLease lease, QWidget *parent)
+    : QDialog(parent), state_(state), lease_(std::move(lease))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("系统登陆"));
@@ -48,18 +49,7 @@ Form3::Form3(Module1 &state, QWidget *parent) : QDialog(parent), state_(state)
     Text1_->setFocus();
 
     // Load step; an error here is the start-up's to report.
-    CloseStaleStockInNotes(state_.SharedConnection.connection(), QDate::currentDate());
-    holdsConnection_ = true;
-}
-
-Form3::~Form3() { releaseConnection(); }
-
-void Form3::releaseConnection()
-{
-    if (!holdsConnection_)
-        return;
-    holdsConnection_ = false;
-    state_.SharedConnection.close();
+    CloseStaleStockInNotes(lease_.connection(), QDate::currentDate());
 }
 
 bool Form3::eventFilter(QObject *watched, QEvent *event)
@@ -78,7 +68,7 @@ void Form3::lookup()
     if (Text1_->text().isEmpty())
         return;
     try {
-        const std::optional<OperatorRow> found = findOperator(state_.SharedConnection.connection(), Text1_->text());
+        const std::optional<OperatorRow> found = findOperator(lease_.connection(), Text1_->text());
         if (found) {
             Text2_->setText(found->userName);
             state_.OperatorName = Text2_->text();
@@ -99,7 +89,7 @@ void Form3::login()
     }
     try {
         // Name, rights and password all come from the one row looked up here.
-        platform::db::Connection &db = state_.SharedConnection.connection();
+        platform::db::Connection &db = lease_.connection();
         const std::optional<OperatorRow> found = findOperator(db, Text1_->text());
         if (!found) {
             platform::ui::messageBox(kNoSuchOperator, platform::ui::Exclamation, kWarning, this);
@@ -135,13 +125,13 @@ void Form3::login()
     if (state_.OperatorRights != 1)
         main->restrictForClerk();
     main->show();
-    releaseConnection();
+    lease_.release();
     close();
 }
 
 void Form3::cancel()
 {
-    releaseConnection();
+    lease_.release();
     endProgram();
 }
 

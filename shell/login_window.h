@@ -4,6 +4,8 @@
 // window, restricted for a front-desk clerk.
 #include <QDialog>
 
+#include "platform/db/connection_lease.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -14,10 +16,9 @@ class Module1;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    // Runs the load step on the open SharedConnection and takes over its lease; throws the
-    // database's error when the load step fails.
-    explicit Form3(Module1 &state, QWidget *parent = nullptr);
-    ~Form3() override;
+    // Takes over the start-up's lease and runs the load step on its session; throws the
+    // database's error when the load step fails (the lease is given back then).
+    Form3(Module1 &state, platform::db::ConnectionLease lease, QWidget *parent = nullptr);
 
     void lookup();  // Text1 loses the focus
     void login();   // Command1, Enter
@@ -27,15 +28,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void releaseConnection();
-
     Module1 &state_;
+    platform::db::ConnectionLease lease_;
     QLineEdit *Text1_;
     QLineEdit *Text2_;
     QLineEdit *Text3_;
     QPushButton *Command1_;
     QPushButton *Command2_;
-    bool holdsConnection_ = false;
 };
 
 } // namespace tillora

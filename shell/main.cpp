@@ -3,6 +3,7 @@
 
 #include "common/program_state.h"
 #include "platform/ui/translations.h"
+#include "platform/ui/window_utilities.h"
 #include "shell/startup.h"
 
 int main(int argc, char *argv[])
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tillora"));
     platform::ui::installChineseUi(app);
+    platform::ui::keepWindowsInsideScreen();
     // The process ends with its last visible window, also when the login is closed by its
     // close box after the start-up ran a second time.
     QApplication::setQuitOnLastWindowClosed(true);

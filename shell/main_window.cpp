@@ -25,6 +25,7 @@
 #include "platform/ui/caption_icons.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_show.h"
+#include "platform/ui/window_utilities.h"
 #include "records/activity_log_window.h"
 #include "shell/about_window.h"
 #include "shell/card_identifier_window.h"
@@ -40,6 +41,18 @@ namespace {
 const QString kTitle = QStringLiteral("Tillora");
 
 int twipsToPixels(const QWidget *widget, int twips) { return twips * widget->logicalDpiX() / 1440; }
+
+// A status-bar panel as wide as its design width where the screen has room; on a narrower
+// screen the bar gives up width rather than pushing the window past the screen's edge.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int width, QWidget *parent) : QLabel(parent), width_(width) {}
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
 
 } // namespace
 
@@ -110,10 +123,9 @@ Form4::Form4(Module1 &state, QWidget *parent) : QMainWindow(parent), state_(stat
     bar->setSizeGripEnabled(false);
     const int widths[5] = {2500, 2500, 3000, 3000, 5000};
     for (int i = 0; i < 5; ++i) {
-        panels_[i] = new QLabel(bar);
+        panels_[i] = new StatusPanel(twipsToPixels(this, widths[i]), bar);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panels_[i]->setMinimumWidth(twipsToPixels(this, widths[i]));
         bar->addWidget(panels_[i], i == 4 ? 1 : 0);
     }
     setStatusBar(bar);
@@ -128,7 +140,8 @@ Form4::Form4(Module1 &state, QWidget *parent) : QMainWindow(parent), state_(stat
     connect(Timer1_, &QTimer::timeout, this, &Form4::tick);
     Timer1_->start();
     tick();
-    resize(880, 520);
+    resize(qMax(880, sizeHint().width()), 520);
+    platform::ui::fitToScreenOnFirstShow(this);
 }
 
 QMenu *Form4::addMenu(const char *name, const char *title, std::initializer_list<const char *> items)

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
+#include "platform/profile/profile_file.h"
 
 namespace tillora {
 
@@ -22,7 +23,8 @@ OperatorEntry entryOf(const db::Recordset &rs)
 }
 
 // The tests of an add or a modify, in the order the window reports them: a number in use by
-// another operator first, then empty fields, then a number that is no whole number.
+// another operator first, then empty fields, then a number that is no whole number, then a
+// name that config.ini, where the login records it for the libraries, cannot hold.
 OperatorSave checkInput(db::Connection &connection, const OperatorInput &input, qint64 ownUserid, qint64 &number)
 {
     const QString trimmed = input.staffNumber.trimmed();
@@ -38,6 +40,8 @@ OperatorSave checkInput(db::Connection &connection, const OperatorInput &input, 
         return OperatorSave::MissingFields;
     if (!whole)
         return OperatorSave::InvalidStaffNumber;
+    if (!platform::profile::isGbkText(input.name))
+        return OperatorSave::NameNotStorable;
     return OperatorSave::Saved;
 }
 

@@ -33,6 +33,7 @@ enum class OperatorSave {
     DuplicateStaffNumber,  // another operator has the number: nothing is written
     MissingFields,         // staff number, name or password empty
     InvalidStaffNumber,    // not a whole number
+    NameNotStorable,       // a character GBK cannot hold: the login could not record the name
     LastAdministrator,     // would leave no administrator
     Gone,                  // the operator was deleted meanwhile
 };

@@ -252,6 +252,9 @@ void Form5::SaveOperator()
             return;
         case OperatorSave::MissingFields: inform(QStringLiteral("用户名、工号、密码不能为空！"), this); break;
         case OperatorSave::InvalidStaffNumber: inform(QStringLiteral("工号只能是整数，请重新输入"), this); break;
+        case OperatorSave::NameNotStorable:
+            inform(QStringLiteral("用户名中有 config.ini 不能保存的字符，请改正后再保存。"), this);
+            break;
         case OperatorSave::LastAdministrator:
             inform(deleting ? QStringLiteral("不能删除最后一个系统管理员！")
                             : QStringLiteral("不能把最后一个系统管理员改为前台营业员！"),

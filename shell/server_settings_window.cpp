@@ -88,12 +88,12 @@ void Form1::save()
             box->setFocus();
             return;
         }
-    bool written = common::writeSetting(kSection, kServer, txtSQL_->text());
-    written = common::writeSetting(kSection, kLogin, txtUser_->text()) && written;
+    // One write: a full disk leaves all four as they were, never some of them changed.
+    QList<platform::profile::Entry> values = {{kSection, kServer, txtSQL_->text()}, {kSection, kLogin, txtUser_->text()}};
     if (passwordEdited_)
-        written = common::writeSetting(kSection, kPassword, txtPW_->text()) && written;
-    written = common::writeSetting(kSection, kDatabase, Text2_->text()) && written;
-    if (!written) {
+        values.append({kSection, kPassword, txtPW_->text()});
+    values.append({kSection, kDatabase, Text2_->text()});
+    if (!common::writeSettings(values)) {
         platform::ui::messageBox(QStringLiteral("无法保存服务器配置：config.ini 写入失败。"), platform::ui::Critical,
                                  QStringLiteral("Tillora"), this);
         return;

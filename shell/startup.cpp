@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
 #include "common/program_state.h"
 #include "common/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/error.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/message_box.h"
@@ -25,54 +27,33 @@ void restoreShippedDatabase(const QString &programFolder)
     const QString database = data.filePath(QStringLiteral("qndata.db"));
     if (QFileInfo::exists(database))
         return;
-    // Restored beside it first, so that a failed restore leaves no database behind that the
-    // next start would take for a restored one.
-    const QString restoring = database + QStringLiteral(".restoring");
-    QFile::remove(restoring);
-    try {
-        platform::db::restoreBackup(platform::db::Target::sqlite(restoring), data.filePath(QStringLiteral("qndata.bak")),
-                                    common::schema::qndata());
-    } catch (...) {
-        QFile::remove(restoring);
-        throw;
-    }
-    if (!QFile::rename(restoring, database)) {
-        QFile::remove(restoring);
-        throw platform::db::Error(platform::db::Error::FileError,
-                                  QStringLiteral("无法建立数据库文件 %1。").arg(QDir::toNativeSeparators(database)));
-    }
+    platform::db::restoreBackup(platform::db::Target::sqlite(database), data.filePath(QStringLiteral("qndata.bak")),
+                                common::schema::qndata());
 }
 
 bool Form2::run()
 {
-    bool leased = false;
     try {
         if (common::readSetting(QStringLiteral("system"), QStringLiteral("acti"), common::kLongValueBytes)
             != QLatin1String("true"))
             firstStart();
 
-        state_.SharedConnection.open(common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
-        leased = true;
-        common::schema::upgrade(state_.SharedConnection.connection());
+        platform::db::ConnectionLease lease(state_.SharedConnection,
+                                            common::connectionTarget(common::readServerSettings(common::kConfigValueBytes)));
+        common::schema::upgrade(lease.connection());
         try {
-            common::schema::addMissingIndexes(state_.SharedConnection.connection());
+            common::schema::addMissingIndexes(lease.connection());
         } catch (const platform::db::Error &) {
             // An index only makes a search quicker: a login that may not create one still works.
         }
-        if (Form3 *open = platform::ui::openWindow<Form3>()) {
+        if (Form3 *open = platform::ui::openWindow<Form3>())
             platform::ui::bringForward(open);
-            state_.SharedConnection.close();
-        } else {
-            platform::ui::showWindow<Form3>(state_);  // its load step runs on the lease, which it takes over
-        }
+        else
+            platform::ui::showWindow<Form3>(state_, std::move(lease));  // its load step runs on the lease
         return true;
     } catch (const platform::db::Error &error) {
-        if (leased)
-            state_.SharedConnection.close();
-        fail(error.text());
+        fail(error.description());
     } catch (const std::exception &error) {
-        if (leased)
-            state_.SharedConnection.close();
         fail(QString::fromUtf8(error.what()));
     }
     return false;
@@ -83,7 +64,10 @@ void Form2::firstStart()
     // The local server of a first start is the embedded engine of the program folder: no
     // administrator login is involved.
     restoreShippedDatabase(common::programFolder());
-    common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+    // Unwritten, the next start takes this one for a first start again and finds the database
+    // in place: nothing is lost, but this start goes no further.
+    if (!common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true")))
+        throw std::runtime_error("无法在 config.ini 中记下数据库已经恢复，程序不能启动。");
 }
 
 void Form2::fail(const QString &description)

@@ -34,7 +34,7 @@ const QString kPickOne = QStringLiteral("请选择一位供应商");
 
 void showFailure(const platform::db::Error &error, QWidget *parent)
 {
-    ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.text()), ui::Critical, kTitle, parent);
+    ui::messageBox(QStringLiteral("数据库错误 %1：%2").arg(error.number()).arg(error.description()), ui::Critical, kTitle, parent);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void Form1::clearBoxes()
 void Form1::fillTree()
 {
     TreeView1_->clear();
-    for (const Supplier &s : listSuppliers(state_.SharedConnection.connection())) {
+    for (const Supplier &s : listSuppliers(lease_.connection())) {
         auto *node = new QTreeWidgetItem(TreeView1_, {supplierNodeText(s)});
         // The node keeps its row's key: codes are compared by the database, not read back from the text.
         node->setData(0, Qt::UserRole, s.id);
@@ -153,7 +153,7 @@ void Form1::SelectSupplierNode(QTreeWidgetItem *node)
     if (!node)
         return;
     try {
-        const auto supplier = findSupplier(state_.SharedConnection.connection(), node->data(0, Qt::UserRole).toLongLong());
+        const auto supplier = findSupplier(lease_.connection(), node->data(0, Qt::UserRole).toLongLong());
         if (!supplier) { // deleted on another counter meanwhile
             selectedSupplierId_ = 0;
             clearBoxes();
@@ -256,7 +256,7 @@ void Form1::Save()
 {
     const Supplier typed{0, Text9_->text(), Text1_->text(), Text2_->text(), Text10_->text(), Text3_->text(), Text4_->text()};
     try {
-        auto &connection = state_.SharedConnection.connection();
+        auto &connection = lease_.connection();
         if (editMode_ == Adding || editMode_ == Changing) {
             const bool adding = editMode_ == Adding;
             const SaveTexts &texts = adding ? kAddTexts : kChangeTexts;

@@ -143,10 +143,14 @@ const Dialect &Connection::dialect() const { return Dialect::of(target_.engine);
 void Connection::open(const Target &target, Create create)
 {
     close();
+    createdDatabase_ = false;
     const bool sqlite = target.engine == Engine::SQLite;
+    // A port that is no number from 1 to 65535 is a typing error of its own, not a missing value.
+    if (!sqlite && !target.host.isEmpty() && target.port <= 0)
+        throw Error(Error::InvalidTarget, QStringLiteral("服务器 %1 的端口无效：端口必须是 1 到 65535 之间的整数。").arg(target.host));
     const bool complete = sqlite
         ? !target.database.isEmpty() && !target.sqliteFile.isEmpty()
-        : !target.host.isEmpty() && target.port > 0 && !target.login.isEmpty() && !target.database.isEmpty();
+        : !target.host.isEmpty() && !target.login.isEmpty() && !target.database.isEmpty();
     if (!complete)
         throw Error(Error::InvalidTarget, QStringLiteral("数据库连接设置不完整"));
     // The database name becomes a file name under Data/: it must not lead out of it.
@@ -203,9 +207,19 @@ void Connection::open(const Target &target, Create create)
             throw;
         maintenance.execute(QStringLiteral("CREATE DATABASE ") + Dialect::quoteIdentifier(target.database)
                             + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+        createdDatabase_ = true;
         openDriver();
     }
     opened_ = true;
+}
+
+void Connection::closeAndDropDatabase()
+{
+    const Target target = target_;
+    close();
+    Connection maintenance;
+    maintenance.open(target.withDatabase(kPostgresMaintenanceDatabase));
+    maintenance.execute(QStringLiteral("DROP DATABASE ") + Dialect::quoteIdentifier(target.database));
 }
 
 void Connection::openDriver()
@@ -232,7 +246,7 @@ void Connection::dropStatements() { statements_.clear(); }
 void Connection::ensureSession()
 {
     if (!opened_)
-        throw Error(Error::ConnectionClosed, QStringLiteral("数据库连接没有打开"));
+        throw Error::connectionClosed();
     if (db_.isOpen())
         return;
     if (depth_ > 0) {

@@ -55,6 +55,10 @@ public:
     void open(const Target &target, Create create = Create::No);
     void close();
     bool isOpen() const { return opened_; }  // opened and not closed by the caller
+    // Whether the last open created its PostgreSQL database (Create::IfMissing).
+    bool createdDatabase() const { return createdDatabase_; }
+    // Closes the connection and drops its PostgreSQL database, from the server's own database.
+    void closeAndDropDatabase();
     const Target &target() const { return target_; }
     Engine engine() const { return target_.engine; }
     const Dialect &dialect() const;
@@ -93,6 +97,7 @@ private:
     QSqlDatabase db_;
     Target target_;
     bool opened_ = false;
+    bool createdDatabase_ = false;
     int depth_ = 0;          // open transaction and savepoints
     bool broken_ = false;    // the session was lost inside the open transaction
     QHash<QString, std::shared_ptr<Statement>> statements_;  // prepared, by SQL text

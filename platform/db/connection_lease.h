@@ -2,7 +2,9 @@
 // A window's lease of its deliverable's shared connection: taken by the window's load step and
 // given back once, when the window closes or, at the latest, when it is destroyed (a load step
 // that throws after taking it gives it back this way too). The window's statements go to the
-// session of its lease, the database config.ini named when the window loaded.
+// session of its lease, the database config.ini named when the window loaded, until it closes;
+// a lease that holds nothing has no session, and its statements fail as on a closed connection.
+#include "platform/db/error.h"
 #include "platform/db/shared_connection.h"
 
 namespace platform::db {
@@ -15,6 +17,8 @@ public:
     ~ConnectionLease() { release(); }
     ConnectionLease(const ConnectionLease &) = delete;
     ConnectionLease &operator=(const ConnectionLease &) = delete;
+    // Takes over what other holds (the start-up hands its lease to the login window).
+    ConnectionLease(ConnectionLease &&other) noexcept : shared_(other.shared_), held_(other.held_) { other.held_ = nullptr; }
 
     // Throws Error; nothing is held then.
     void take(const Target &target)
@@ -32,8 +36,8 @@ public:
     }
     bool held() const { return held_ != nullptr; }
 
-    // The session of this lease (the shared one's latest when none is held).
-    Connection &connection() { return held_ ? *held_ : shared_.connection(); }
+    // The session of this lease; throws Error when none is held.
+    Connection &connection();
     const Dialect &dialect() { return connection().dialect(); }
     Recordset query(const QString &sql, const QVariantList &params = {}) { return connection().query(sql, params); }
     qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection().execute(sql, params); }
@@ -42,5 +46,12 @@ private:
     SharedConnection &shared_;
     Connection *held_ = nullptr;
 };
+
+inline Connection &ConnectionLease::connection()
+{
+    if (!held_)
+        throw Error::connectionClosed();
+    return *held_;
+}
 
 } // namespace platform::db

@@ -28,13 +28,28 @@ public:
         TextHoldsNul = -12,     // a bound text holding U+0000, which no text column can keep
     };
 
-    Error(int number, const QString &text, const QString &sqlState = {});
+    // The common conditions a clerk can do something about, told apart by the driver's codes.
+    enum class Condition {
+        None,
+        DiskFull,      // SQLite 13; PostgreSQL 53100
+        Busy,          // SQLite 5: another counter is writing; PostgreSQL 55P03, 40P01
+        ReadOnly,      // SQLite 8 and its extended codes: a read-only file, folder or file system
+        Unreachable,   // PostgreSQL 08xxx, or libpq's text when the server never answered
+        LoginRefused,  // PostgreSQL 28P01, 28000, or libpq's text when it refused at connect
+    };
+
+    Error(int number, const QString &text, const QString &sqlState = {}, Condition condition = Condition::None);
     // SQLite: its result code. PostgreSQL: the SQLSTATE packed six bits a character, as the
     // server numbers its codes; `fallback` when the driver gave no code.
     static Error fromSql(const QSqlError &error, Engine engine, int fallback);
+    static Error connectionClosed();  // a statement with no open session to run on
 
     int number() const { return number_; }
-    const QString &text() const { return text_; }
+    const QString &text() const { return text_; }  // the driver's own text
+    Condition condition() const { return condition_; }
+    // The error's description as the clerk is shown it: for a common condition one plain
+    // sentence saying what is wrong, then the driver's own text on the next line.
+    QString description() const;
     const QString &sqlState() const { return sqlState_; }  // PostgreSQL only
     // A row refused because it repeats a unique value, on either engine.
     bool isUniqueViolation() const;
@@ -42,12 +57,13 @@ public:
     // serialization failure (40001). Running the whole transaction again is the cure. (SQLite
     // writers queue at BEGIN IMMEDIATE and wait there out the busy timeout instead.)
     bool isConflict() const;
-    const char *what() const noexcept override { return what_.constData(); }
+    const char *what() const noexcept override { return what_.constData(); }  // the description
 
 private:
     int number_;
     QString text_;
     QString sqlState_;
+    Condition condition_;
     QByteArray what_;
 };
 

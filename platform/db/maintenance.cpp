@@ -1,7 +1,9 @@
 #include "platform/db/maintenance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,6 +13,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/files/file_system.h"
 
 namespace platform::db {
 
@@ -258,8 +261,16 @@ void copyTables(Connection &from, Connection &to, const QList<TableDef> &tables,
 
 } // namespace
 
+bool isDatabaseFile(const Target &target, const QString &file)
+{
+    return target.engine == Engine::SQLite && files::isSameFile(target.sqliteFile, file);
+}
+
 void writeBackup(const Target &source, const QString &file, const Schema &schema)
 {
+    // The finished backup takes the file's place: over the database itself it would replace it.
+    if (isDatabaseFile(source, file))
+        throw Error(Error::FileError, QStringLiteral("备份文件不能是数据库文件本身：%1").arg(file));
     Connection from;
     from.open(source);
     from.execute(from.dialect().beginSnapshot());
@@ -320,15 +331,14 @@ bool isBackup(const QString &file, const Schema &schema)
     }
 }
 
-void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+namespace {
+
+void replaceTables(Connection &to, const QString &file, const Schema &schema)
 {
-    checkBackup(file, schema);
     Connection from;
     from.open(backupFile(file, true));
     const QList<TableDef> tables = tablesToCopy(from, schema);
 
-    Connection to;
-    to.open(target, Connection::Create::IfMissing);
     const Dialect &dialect = to.dialect();
     dialect.endOtherSessions(to);
     Transaction transaction(to);
@@ -337,6 +347,58 @@ void restoreBackup(const Target &target, const QString &file, const Schema &sche
             to.execute(QStringLiteral("DROP TABLE ") + dialect.tableName(name));
     copyTables(from, to, tables, &schema);
     transaction.commit();
+}
+
+// The database's tables replaced in one transaction. A PostgreSQL database that the open
+// created is dropped again when the restore fails: a failed restore leaves none.
+void restoreInPlace(const Target &target, const QString &file, const Schema &schema)
+{
+    Connection to;
+    to.open(target, Connection::Create::IfMissing);
+    try {
+        replaceTables(to, file, schema);
+    } catch (...) {
+        if (to.createdDatabase()) {
+            try {
+                to.closeAndDropDatabase();
+            } catch (const Error &) {
+                // The restore's own failure is the one to tell.
+            }
+        }
+        throw;
+    }
+}
+
+// A new embedded database is restored beside its place and put there once whole: a failed
+// restore leaves no file that the next start would take for a database.
+void restoreIntoNewFile(const Target &target, const QString &file, const Schema &schema)
+{
+    Target beside = target;
+    beside.sqliteFile = target.sqliteFile + QStringLiteral(".restoring");
+    QFile::remove(beside.sqliteFile);
+    try {
+        Connection to;
+        to.open(beside, Connection::Create::IfMissing);
+        replaceTables(to, file, schema);
+    } catch (...) {
+        QFile::remove(beside.sqliteFile);
+        throw;
+    }
+    if (!QFile::rename(beside.sqliteFile, target.sqliteFile)) {  // never over one made meanwhile
+        QFile::remove(beside.sqliteFile);
+        throw Error(Error::FileError, QStringLiteral("无法建立数据库文件 %1。").arg(QDir::toNativeSeparators(target.sqliteFile)));
+    }
+}
+
+} // namespace
+
+void restoreBackup(const Target &target, const QString &file, const Schema &schema)
+{
+    checkBackup(file, schema);
+    if (target.engine == Engine::SQLite && !QFileInfo::exists(target.sqliteFile))
+        restoreIntoNewFile(target, file, schema);
+    else
+        restoreInPlace(target, file, schema);
 }
 
 } // namespace platform::db

@@ -15,7 +15,6 @@ bool sameTarget(const Target &a, const Target &b)
 SharedConnection::SharedConnection()
 {
     sessions_.push_back(std::make_unique<Session>());
-    current_ = sessions_.front().get();
 }
 
 SharedConnection::~SharedConnection() = default;
@@ -45,11 +44,8 @@ Connection &SharedConnection::open(const Target &target)
         }
     }
     ++session->leases;
-    current_ = session;
     return session->connection;
 }
-
-void SharedConnection::close() { close(current_->connection); }
 
 void SharedConnection::close(Connection &connection)
 {
@@ -62,16 +58,16 @@ void SharedConnection::close(Connection &connection)
     if (--session->leases > 0)
         return;
     session->connection.close();
-    const bool wasCurrent = current_ == session;
     if (it != sessions_.begin())
         sessions_.erase(it);
-    if (wasCurrent) {
-        // The latest session still leased, else the first.
-        current_ = sessions_.front().get();
-        for (const auto &s : sessions_)
-            if (s->leases > 0)
-                current_ = s.get();
-    }
+}
+
+bool SharedConnection::isOpen() const
+{
+    for (const auto &s : sessions_)
+        if (s->connection.isOpen())
+            return true;
+    return false;
 }
 
 int SharedConnection::leaseCount() const

@@ -15,32 +15,33 @@
 
 namespace platform::db {
 
+class ConnectionLease;
+
 class SharedConnection {
 public:
     SharedConnection();
     ~SharedConnection();
+    SharedConnection(const SharedConnection &) = delete;
+    SharedConnection &operator=(const SharedConnection &) = delete;
+
+    int leaseCount() const;
+    bool isOpen() const;  // some lease's session is open
+
+private:
+    // Statements go only through a lease: code that holds none has no session to use, so it
+    // cannot run on another window's database unnoticed.
+    friend class ConnectionLease;
 
     // Takes a lease of the session to target, opening it when none is open to it; throws
     // Error (then no lease is taken).
     Connection &open(const Target &target);
-    void close();                          // gives back a lease of the latest session
-    void close(Connection &session);       // gives back a lease of that session
-    int leaseCount() const;
-    bool isOpen() const { return current_->connection.isOpen(); }
+    void close(Connection &session);  // gives back a lease of that session
 
-    // The session of the latest lease still held (the one code without a lease of its own uses).
-    Connection &connection() { return current_->connection; }
-    const Dialect &dialect() const { return current_->connection.dialect(); }
-    Recordset query(const QString &sql, const QVariantList &params = {}) { return connection().query(sql, params); }
-    qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection().execute(sql, params); }
-
-private:
     struct Session {
         Connection connection;
         int leases = 0;
     };
     std::list<std::unique_ptr<Session>> sessions_;  // the first one stays, the others while leased
-    Session *current_;
 };
 
 } // namespace platform::db

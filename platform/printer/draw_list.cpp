@@ -22,6 +22,8 @@ QString DrawOp::toString() const
         return parts.join(QLatin1Char(' '));
     }
     case SetLineWidth: return QStringLiteral("width ") + QString::number(lineWidth);
+    case SetLineStyle:
+        return QStringLiteral("style ") + (lineStyle == LineStyle::Dotted ? QStringLiteral("dotted") : QStringLiteral("solid"));
     case Text: return QStringLiteral("text %1 %2 %3").arg(number(x1), number(y1), text);
     case Line:
     case Box:
@@ -76,6 +78,14 @@ void DrawListSurface::setLineWidth(int pixels)
     list_.add(op);
 }
 
+void DrawListSurface::setLineStyle(LineStyle style)
+{
+    DrawOp op;
+    op.kind = DrawOp::SetLineStyle;
+    op.lineStyle = style;
+    list_.add(op);
+}
+
 void DrawListSurface::draw(DrawOp op)
 {
     beforeDrawing();
@@ -94,12 +104,12 @@ void DrawListSurface::drawText(double x, double y, const QString &text)
 
 void DrawListSurface::drawLine(double x1, double y1, double x2, double y2)
 {
-    draw({DrawOp::Line, 0, x1, y1, x2, y2, {}, {}, 0});
+    draw({DrawOp::Line, 0, x1, y1, x2, y2, {}, {}, 0, {}});
 }
 
 void DrawListSurface::drawBox(double x1, double y1, double x2, double y2)
 {
-    draw({DrawOp::Box, 0, x1, y1, x2, y2, {}, {}, 0});
+    draw({DrawOp::Box, 0, x1, y1, x2, y2, {}, {}, 0, {}});
 }
 
 } // namespace platform::printer

@@ -10,23 +10,25 @@
 namespace platform::printer {
 
 struct DrawOp {
-    enum Kind { SetFont, SetLineWidth, Text, Line, Box };
+    enum Kind { SetFont, SetLineWidth, SetLineStyle, Text, Line, Box };
     Kind kind = Text;
     int page = 0;  // 0-based page of the document
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QString text;
     Font font;
     int lineWidth = 0;
+    LineStyle lineStyle = LineStyle::Solid;
 
     bool draws() const { return kind == Text || kind == Line || kind == Box; }
-    // "text 567 640 abc", "box 567 1077 1851 1332", "line …", "font 宋体 9 bold", "width 1"
+    // "text 567 640 abc", "box 567 1077 1851 1332", "line …", "font 宋体 9 bold", "width 1",
+    // "style dotted"
     QString toString() const;
 };
 
 class DrawList {
 public:
     void add(DrawOp op);
-    // The page ends; a break followed by nothing (or only font and width changes) adds no page.
+    // The page ends; a break followed by nothing (or only font and pen changes) adds no page.
     void breakPage() { breakPending_ = true; }
     // Forgets the drawing of the current page.
     void clearPage();
@@ -51,6 +53,7 @@ public:
     void setFont(const Font &font) override;
     void drawText(double x, double y, const QString &text) override;
     void setLineWidth(int pixels) override;
+    void setLineStyle(LineStyle style) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void drawBox(double x1, double y1, double x2, double y2) override;
     void newPage() override { list_.breakPage(); }

@@ -1,6 +1,5 @@
 #include "platform/printer/page_image_surface.h"
 
-#include <QPen>
 #include <cmath>
 
 #include "platform/printer/surface_fonts.h"
@@ -37,10 +36,7 @@ QPainter &PageImageSurface::painter()
         painter_->setRenderHint(QPainter::TextAntialiasing);
         painter_->setBrush(Qt::NoBrush);
         painter_->setFont(font_);
-        QPen pen(Qt::black);
-        pen.setCosmetic(true);
-        pen.setWidth(lineWidth_);
-        painter_->setPen(pen);
+        painter_->setPen(pen());
     }
     return *painter_;
 }
@@ -69,14 +65,20 @@ void PageImageSurface::drawText(double x, double y, const QString &text)
     painter().drawText(QPointF(x, y + metrics_.ascent()), text);
 }
 
+QPen PageImageSurface::pen() const { return surfacePen(lineWidth_, lineStyle_, 1 / ScreenTwipsPerPixel); }
+
 void PageImageSurface::setLineWidth(int pixels)
 {
-    lineWidth_ = std::max(1, pixels);
-    if (painter_) {
-        QPen pen = painter_->pen();
-        pen.setWidth(lineWidth_);
-        painter_->setPen(pen);
-    }
+    lineWidth_ = pixels;
+    if (painter_)
+        painter_->setPen(pen());
+}
+
+void PageImageSurface::setLineStyle(LineStyle style)
+{
+    lineStyle_ = style;
+    if (painter_)
+        painter_->setPen(pen());
 }
 
 void PageImageSurface::drawLine(double x1, double y1, double x2, double y2)

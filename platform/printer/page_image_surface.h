@@ -1,6 +1,6 @@
 #pragma once
 // The preview's page: a white image on which the engine draws in twips, at the screen's
-// 15 twips a pixel. Lengths arrive already zoomed; line widths are screen pixels.
+// ScreenTwipsPerPixel. Lengths arrive already zoomed; line widths are screen pixels.
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -9,8 +9,6 @@
 #include "platform/printer/print_surface.h"
 
 namespace platform::printer {
-
-constexpr double ScreenTwipsPerPixel = 15;
 
 class PageImageSurface : public PrintSurface {
 public:
@@ -28,6 +26,7 @@ public:
     double textHeight(const QString &text) override;
     void drawText(double x, double y, const QString &text) override;
     void setLineWidth(int pixels) override;
+    void setLineStyle(LineStyle style) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void drawBox(double x1, double y1, double x2, double y2) override;
     void clear() override;
@@ -38,6 +37,7 @@ public:
 private:
     QPainter &painter();
     void endPainting();
+    QPen pen() const;
 
     QString face_;
     QImage image_;
@@ -45,6 +45,7 @@ private:
     QFont font_;
     QFontMetricsF metrics_;
     int lineWidth_ = 1;
+    LineStyle lineStyle_ = LineStyle::Solid;
 };
 
 } // namespace platform::printer

@@ -7,6 +7,12 @@
 
 namespace platform::printer {
 
+// Twips of a screen pixel (96 pixels an inch).
+constexpr double ScreenTwipsPerPixel = 15;
+
+// How lines and box outlines are drawn.
+enum class LineStyle { Solid, Dotted };
+
 struct Font {
     QString name;          // face; empty draws in the surface's own face
     double size = 9;       // points
@@ -34,6 +40,8 @@ public:
     virtual void drawText(double x, double y, const QString &text) = 0;
     // Width of lines and box outlines, in pixels of the device.
     virtual void setLineWidth(int pixels) = 0;
+    // Solid until set.
+    virtual void setLineStyle(LineStyle style) = 0;
     virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
     // Black outline of the rectangle with corners (x1, y1) and (x2, y2).
     virtual void drawBox(double x1, double y1, double x2, double y2) = 0;

@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -23,15 +22,6 @@ const QString &printerFace()
     return face;
 }
 
-QPen linePen(int pixels)
-{
-    // Widths in device pixels, as the settings give them, whatever the painter's scale.
-    QPen pen(Qt::black);
-    pen.setCosmetic(true);
-    pen.setWidth(std::max(1, pixels));
-    return pen;
-}
-
 } // namespace
 
 QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
@@ -41,9 +31,17 @@ bool selectPrinter(QPrinter &printer, int index)
     const QStringList names = printerNames();
     if (index < 0 || index >= names.size())
         return false;
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName(names[index]);
+    selectPrinter(printer, names[index]);
     return true;
+}
+
+void selectPrinter(QPrinter &printer, const QString &name)
+{
+    // A file chosen before would still take the pages: a printer keeps its output file name
+    // whatever its format.
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
 }
 
 bool selectPdfFile(QPrinter &printer, const QString &fileName)
@@ -122,7 +120,10 @@ void QPrinterSurface::replay()
     }
     const double scale = printer_.resolution() / 1440.0;
     painter.scale(scale, scale);
-    painter.setPen(linePen(1));
+    int lineWidth = 1;
+    LineStyle lineStyle = LineStyle::Solid;
+    const auto setPen = [&] { painter.setPen(surfacePen(lineWidth, lineStyle, scale)); };
+    setPen();
     painter.setBrush(Qt::NoBrush);
     painter.setFont(twipsFont(Font{}, printerFace()));
     double ascent = QFontMetricsF(painter.font(), &printer_).ascent();
@@ -150,7 +151,14 @@ void QPrinterSurface::replay()
             painter.setFont(twipsFont(op.font, printerFace()));
             ascent = QFontMetricsF(painter.font(), &printer_).ascent();
             break;
-        case DrawOp::SetLineWidth: painter.setPen(linePen(op.lineWidth)); break;
+        case DrawOp::SetLineWidth:
+            lineWidth = op.lineWidth;
+            setPen();
+            break;
+        case DrawOp::SetLineStyle:
+            lineStyle = op.lineStyle;
+            setPen();
+            break;
         case DrawOp::Text:
             painter.drawText(QPointF(op.x1, op.y1 + ascent), op.text);
             break;

@@ -18,6 +18,8 @@ namespace platform::printer {
 QStringList printerNames();
 // Directs printer to the printer at index of printerNames(); false when there is none.
 bool selectPrinter(QPrinter &printer, int index);
+// Directs printer to the printer of that name, and to no file.
+void selectPrinter(QPrinter &printer, const QString &name);
 // Directs printer to a PDF file; false for an empty name.
 bool selectPdfFile(QPrinter &printer, const QString &fileName);
 

@@ -29,4 +29,18 @@ QFont twipsFont(const Font &font, const QString &defaultFace)
     return f;
 }
 
+QPen surfacePen(int pixels, LineStyle style, double devicePixelsPerTwip)
+{
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidth(std::max(1, pixels));
+    if (style == LineStyle::Dotted) {
+        // The pattern is in pen widths, so a wider pen keeps its dots round.
+        const double dot = ScreenTwipsPerPixel * devicePixelsPerTwip;
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({dot, 2 * dot});
+    }
+    return pen;
+}
+
 } // namespace platform::printer

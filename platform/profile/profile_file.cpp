@@ -1,9 +1,10 @@
 #include "platform/profile/profile_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "platform/files/file_system.h"
 
 namespace platform::profile {
 
@@ -43,23 +44,46 @@ namespace {
 
 QByteArray trimmed(const QByteArray &line) { return line.trimmed(); }
 
-bool sameName(const QByteArray &a, const QString &b)
-{
-    return fromGbk(trimmed(a)).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QList<QByteArray> readLines(const QString &path)
+enum class Encoding { Gbk, Utf8, Utf8WithMark };
+
+// The file's lines, as bytes in the file's encoding, so that a write changes only its own line.
+struct ProfileText {
+    QList<QByteArray> lines;
+    Encoding encoding = Encoding::Gbk;
+
+    bool utf8() const { return encoding != Encoding::Gbk; }
+    QString decode(const QByteArray &bytes) const { return utf8() ? QString::fromUtf8(bytes) : fromGbk(bytes); }
+    QByteArray encode(const QString &text) const { return utf8() ? text.toUtf8() : toGbk(text); }
+    bool holds(const QString &text) const
+    {
+        return utf8() ? QString::fromUtf8(text.toUtf8()) == text : isGbkText(text);
+    }
+};
+
+// A file an ordinary editor wrote is UTF-8 (the mark optional); any other is the installation's
+// GBK, whose Chinese text is never valid UTF-8 in practice. A missing file is a new one: GBK.
+ProfileText readText(const QString &path)
 {
+    ProfileText text;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray &line : lines)
+        return text;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf8Mark) && QByteArrayView(bytes).sliced(kUtf8Mark.size()).isValidUtf8()) {
+        text.encoding = Encoding::Utf8WithMark;
+        bytes.remove(0, kUtf8Mark.size());
+    } else if (bytes.isValidUtf8()) {
+        text.encoding = Encoding::Utf8;
+    }
+    text.lines = bytes.split('\n');
+    for (QByteArray &line : text.lines)
         if (line.endsWith('\r'))
             line.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    if (!text.lines.isEmpty() && text.lines.last().isEmpty())
+        text.lines.removeLast();
+    return text;
 }
 
 bool isSection(const QByteArray &line, QByteArray *name)
@@ -81,8 +105,12 @@ struct Location {
     int sectionEnd = -1; // index after the section's last non-blank line
 };
 
-Location locate(const QList<QByteArray> &lines, const QString &section, const QString &key)
+Location locate(const ProfileText &text, const QString &section, const QString &key)
 {
+    const auto sameName = [&text](const QByteArray &a, const QString &b) {
+        return text.decode(trimmed(a)).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const QList<QByteArray> &lines = text.lines;
     Location at;
     bool inside = false;
     for (int i = 0; i < lines.size(); ++i) {
@@ -113,48 +141,73 @@ bool holdsLineBreak(const QString &text)
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// The first maxBytes bytes of the text as GBK would hold it, whatever the file's encoding, so
+// that a limit means the same characters in either: one byte for ASCII, two for the others.
+QString cutAsGbk(const QString &text, int maxBytes)
+{
+    int bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype width = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        bytes += text[end].unicode() < 0x80 ? 1 : 2;
+        if (bytes > maxBytes)
+            break;
+        end += width;
+    }
+    return text.left(end);
+}
+
+bool fitsLine(const Entry &e)
+{
+    return !holdsLineBreak(e.section) && !holdsLineBreak(e.key) && !holdsLineBreak(e.value)
+        && !e.section.contains(QLatin1Char(']')) && !e.key.contains(QLatin1Char('=')) && !e.key.trimmed().isEmpty();
+}
+
 } // namespace
 
 QString read(const QString &path, const QString &section, const QString &key, int maxBytes)
 {
-    const QList<QByteArray> lines = readLines(path);
-    const Location at = locate(lines, section, key);
+    const ProfileText text = readText(path);
+    const Location at = locate(text, section, key);
     if (at.keyLine < 0)
         return {};
-    const QByteArray &line = lines[at.keyLine];
+    const QByteArray &line = text.lines[at.keyLine];
     QByteArray value = line.mid(line.indexOf('=') + 1);
     const int zero = value.indexOf('\0');
     if (zero >= 0)
         value.truncate(zero);
-    return fromGbk(cutGbk(value, maxBytes));
+    return text.utf8() ? cutAsGbk(QString::fromUtf8(value), maxBytes) : fromGbk(cutGbk(value, maxBytes));
 }
 
 bool write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)
-        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || key.trimmed().isEmpty()
-        || !isGbkText(section) || !isGbkText(key) || !isGbkText(value))
-        return false;
+    return write(path, {{section, key, value}});
+}
 
-    QList<QByteArray> lines = readLines(path);
-    const Location at = locate(lines, section, key);
-    const QByteArray entry = toGbk(key) + '=' + toGbk(value);
-    if (at.keyLine >= 0) {
-        lines[at.keyLine] = entry;
-    } else if (at.sectionLine >= 0) {
-        lines.insert(at.sectionEnd, entry);
-    } else {
-        lines.append('[' + toGbk(section) + ']');
-        lines.append(entry);
+bool write(const QString &path, const QList<Entry> &entries)
+{
+    ProfileText text = readText(path);
+    for (const Entry &e : entries)
+        if (!fitsLine(e) || !text.holds(e.section) || !text.holds(e.key) || !text.holds(e.value))
+            return false;
+
+    for (const Entry &e : entries) {
+        const Location at = locate(text, e.section, e.key);
+        const QByteArray line = text.encode(e.key) + '=' + text.encode(e.value);
+        if (at.keyLine >= 0) {
+            text.lines[at.keyLine] = line;
+        } else if (at.sectionLine >= 0) {
+            text.lines.insert(at.sectionEnd, line);
+        } else {
+            text.lines.append('[' + text.encode(e.section) + ']');
+            text.lines.append(line);
+        }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QByteArray &line : lines)
-        file.write(line + "\r\n");
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.commit();
+    QByteArray bytes = text.encoding == Encoding::Utf8WithMark ? kUtf8Mark : QByteArray();
+    for (const QByteArray &line : text.lines)
+        bytes += line + "\r\n";
+    return files::replaceWhole(path, bytes, files::kOwnerOnly);
 }
 
 } // namespace platform::profile

@@ -62,15 +62,31 @@ TL_RF_EXPORT QStringList backendNames();
 // A fresh instance of the named backend becomes the active one; false for an unknown name.
 TL_RF_EXPORT bool selectBackend(const QString &name);
 // Makes the given instance the active backend (tests keep a pointer to it). The reader the
-// previous backend had open is forgotten with it.
+// previous backend had open is forgotten with it, and so are the leases on it. Installing none
+// leaves the process with no reader chosen.
 TL_RF_EXPORT void installBackend(const QString &name, std::unique_ptr<Backend> backend);
 TL_RF_EXPORT bool hasActiveBackend();
 TL_RF_EXPORT QString activeBackendName();
 // The backend the card-reader functions use: the simulated one until another is selected.
 TL_RF_EXPORT Backend &activeBackend();
+// The same, but none while the process has chosen no reader. Every reader call but the open
+// goes here, so a call on a reader that was never opened (a close at a window's end) fails as
+// on a closed reader and chooses nothing: the choice is left to the first open.
+TL_RF_EXPORT Backend *chosenBackend();
 
 // The open reader is the process's: a second open of its port (the other library) shares it,
-// and it closes when the last of its openers lets it go.
+// and it closes when the last of its openers lets it go. Each open through a lease is told
+// apart from the others, so giving back a lease that is not one of the open reader's (given
+// back already, or taken before the backend changed) touches no reader.
+struct ReaderLease {
+    int handle = -1;  // the reader's handle, or the backend's negative answer to the open
+    quint64 id = 0;   // 0: nothing held
+    bool held() const { return id != 0; }
+};
+TL_RF_EXPORT ReaderLease leaseSharedReader(int port, long baud);
+// Empties the lease; the reader closes with the last one.
+TL_RF_EXPORT int returnSharedReader(ReaderLease &lease);
+// rf_init and rf_exit: opens that are told apart by nothing but the handle.
 TL_RF_EXPORT int openSharedReader(int port, long baud);
 TL_RF_EXPORT int closeSharedReader(int handle);
 

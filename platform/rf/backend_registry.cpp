@@ -1,7 +1,9 @@
 #include "platform/rf/backend.h"
 
+#include <QList>
 #include <QMap>
 #include <optional>
+#include <utility>
 
 #include "platform/rf/simulated_reader.h"
 
@@ -23,7 +25,9 @@ std::unique_ptr<Backend> makeSimulatedReader()
 struct OpenReader {
     int port = 0;
     int handle = -1;
-    int holders = 0;
+    int anonymousHolders = 0;  // rf_init without a lease
+    QList<quint64> leases;
+    bool unheld() const { return anonymousHolders == 0 && leases.isEmpty(); }
 };
 
 struct Registry {
@@ -31,12 +35,40 @@ struct Registry {
     QString activeName;
     std::unique_ptr<Backend> active;
     std::optional<OpenReader> open;
+    quint64 lastLease = 0;  // never reused in the process
 };
 
 Registry &registry()
 {
     static Registry instance;
     return instance;
+}
+
+// The reader is asked every time, so one that was unplugged meanwhile is not shared as if it
+// were still there. True when the open holds the reader (shared or newly opened).
+bool openReader(int port, long baud, int &handle)
+{
+    Registry &r = registry();
+    handle = activeBackend().init(port, baud);
+    if (handle == PortBusy && r.open && r.open->port == port) {
+        handle = r.open->handle;
+        return true;
+    }
+    if (handle < 0)
+        return false;
+    r.open = OpenReader{port, handle, 0, {}};
+    return true;
+}
+
+// The last holder out closes the reader.
+int closeIfUnheld()
+{
+    Registry &r = registry();
+    if (!r.open->unheld())
+        return Ok;
+    const int handle = r.open->handle;
+    r.open.reset();
+    return r.active->exit(handle);
 }
 
 } // namespace
@@ -88,30 +120,50 @@ Backend &activeBackend()
     return *r.active;
 }
 
-// The reader is asked every time, so one that was unplugged meanwhile is not shared as if it
-// were still there.
-int openSharedReader(int port, long baud)
+Backend *chosenBackend()
+{
+    return registry().active.get();
+}
+
+ReaderLease leaseSharedReader(int port, long baud)
+{
+    int handle = -1;
+    if (!openReader(port, baud, handle))
+        return {handle, 0};
+    Registry &r = registry();
+    r.open->leases.append(++r.lastLease);
+    return {handle, r.lastLease};
+}
+
+int returnSharedReader(ReaderLease &lease)
 {
     Registry &r = registry();
-    const int handle = activeBackend().init(port, baud);
-    if (handle == PortBusy && r.open && r.open->port == port) {
-        ++r.open->holders;
-        return r.open->handle;
-    }
-    if (handle >= 0)
-        r.open = OpenReader{port, handle, 1};
+    const quint64 id = std::exchange(lease, ReaderLease{}).id;
+    if (!r.open || id == 0 || !r.open->leases.removeOne(id))
+        return NotOpen;
+    return closeIfUnheld();
+}
+
+int openSharedReader(int port, long baud)
+{
+    int handle = -1;
+    if (openReader(port, baud, handle))
+        ++registry().open->anonymousHolders;
     return handle;
 }
 
+// A handle that only leases hold is not closed by a plain close: that caller never opened it.
 int closeSharedReader(int handle)
 {
     Registry &r = registry();
-    if (r.open && r.open->handle == handle && handle >= 0) {
-        if (--r.open->holders > 0)
-            return Ok;
-        r.open.reset();
+    if (r.open && r.open->handle == handle) {
+        if (r.open->anonymousHolders == 0)
+            return NotOpen;
+        --r.open->anonymousHolders;
+        return closeIfUnheld();
     }
-    return activeBackend().exit(handle);
+    Backend *backend = chosenBackend();
+    return backend ? backend->exit(handle) : int(NotOpen);
 }
 
 } // namespace platform::rf

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cstdio>
 
+#include "platform/files/file_system.h"
 #include "platform/rf/mifare_card.h"
 #include "platform/rf/simulated_reader.h"
 
@@ -34,9 +34,7 @@ int main(int argc, char **argv)
         const quint32 serial = QRandomGenerator::system()->generate();
         written = MifareCard::factoryNew(serial).save(path, &error);
     } else {
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(kNoCardText) >= 0 && file.commit();
-        error = file.errorString();
+        written = platform::files::replaceWhole(path, QByteArray(kNoCardText), platform::files::kOwnerOnly, &error);
     }
     if (!written) {
         std::fprintf(stderr, "tillora-card: %s: %s\n", qPrintable(path), qPrintable(error));

@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
+
+#include "platform/files/file_system.h"
 
 namespace platform::rf {
 
@@ -247,10 +248,9 @@ std::optional<MifareCard> MifareCard::load(const QString &path, QString *error)
 bool MifareCard::save(const QString &path, QString *error) const
 {
     // The file holds every block, the sector keys among them: the owner's alone, whatever the umask.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(toText()) < 0 || !file.commit())
-        return setError(error, file.errorString());
+    QString why;
+    if (!files::replaceWhole(path, toText(), files::kOwnerOnly, &why))
+        return setError(error, why);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The card-reader functions the system calls, over the active backend (backend.h). Each returns
 // 0 for success; rf_init returns the reader handle (>= 0) or a negative value. The process has one
 // open reader: an rf_init of a port already open returns its handle, and rf_exit closes it only
-// when every rf_init has had its rf_exit. Blocks and keys are byte arrays: a block is 16
+// when every rf_init has had its rf_exit. Only rf_init chooses a backend when none is chosen yet;
+// the others then fail as on a closed reader. Blocks and keys are byte arrays: a block is 16
 // single-byte characters, a key 6 bytes.
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QScreen>
 #include <QToolBar>
 #include <QWidget>
 #include <cmath>
@@ -17,8 +16,7 @@ void placeListWindow(QWidget *window, int widthTwips, int heightTwips)
 {
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(int(std::lround(widthTwips / TwipsPerPixel)), int(std::lround(heightTwips / TwipsPerPixel)));
-    if (QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    placeOnFirstShow(window, Placement::ScreenCentre);
 }
 
 QAction *KeyedToolbar::button(const QString &key) const

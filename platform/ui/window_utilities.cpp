@@ -22,6 +22,7 @@ namespace platform::ui {
 namespace {
 
 constexpr const char *kBrushProperty = "tilloraToolbarBrush";
+constexpr const char *kPlacedProperty = "tilloraPlacedOnScreen";
 
 void paintWith(QToolBar *toolbar, const QBrush &brush)
 {
@@ -87,7 +88,7 @@ private:
     QPointer<QAbstractButton> default_, cancel_;
 };
 
-// A focused toolbar button takes Enter as it takes Space.
+// A focused button takes Enter as it takes Space.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -119,7 +120,7 @@ public:
             for (QAction *action : toolbar_->actions())
                 if (auto *button = qobject_cast<QAbstractButton *>(toolbar_->widgetForAction(action))) {
                     button->setFocusPolicy(Qt::TabFocus);
-                    button->installEventFilter(new EnterPresses(button));
+                    pressByEnter(button);
                     buttons.append(button);
                 }
         if (!window->focusWidget() || buttons.contains(window->focusWidget()))
@@ -169,31 +170,105 @@ private:
     QTreeWidgetItem *before_ = nullptr;  // compared, never followed
 };
 
-// Moves the window when it is first shown, once its layout has given it its size.
-class CentreOnFirstShow : public QObject {
+bool isPlacedWindow(const QWidget *widget)
+{
+    return widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+}
+
+QMargins marginsOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// A window manager frames a window only once it is on screen, and frames the windows of a
+// process alike: until then the largest frame of the process's other windows stands in.
+struct Frame {
+    QMargins margins;
+    bool known = false;  // the window's own; until then its position is its client area's
+};
+
+Frame frameOf(const QWidget *window)
+{
+    Frame frame{marginsOf(window), false};
+    frame.known = !frame.margins.isNull();
+    if (frame.known)
+        return frame;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && isPlacedWindow(other)) {
+            const QMargins m = marginsOf(other);
+            frame.margins = QMargins(qMax(frame.margins.left(), m.left()), qMax(frame.margins.top(), m.top()),
+                                     qMax(frame.margins.right(), m.right()), qMax(frame.margins.bottom(), m.bottom()));
+        }
+    return frame;
+}
+
+QRect frameRect(const QWidget *window)
+{
+    const Frame frame = frameOf(window);
+    const QPoint corner(frame.margins.left(), frame.margins.top());
+    return {frame.known ? window->pos() : window->pos() - corner, window->size().grownBy(frame.margins)};
+}
+
+void moveFrameTo(QWidget *window, const QPoint &topLeft)
+{
+    const Frame frame = frameOf(window);
+    window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
+}
+
+// Runs once, as the window is first shown.
+class OnFirstShow : public QObject {
 public:
-    using QObject::QObject;
+    OnFirstShow(QWidget *window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Show)
             return false;
-        auto *window = static_cast<QWidget *>(watched);
-        const QWidget *over = nullptr;
+        watched->removeEventFilter(this);
+        deleteLater();
+        run_();
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+// Centred over the main window or the screen, then inside the screen.
+void place(QWidget *window, Placement placement)
+{
+    const QWidget *over = nullptr;
+    if (placement == Placement::OverMainWindow)
         for (const QWidget *widget : QApplication::topLevelWidgets())
             if (widget != window && widget->isVisible() && qobject_cast<const QMainWindow *>(widget))
                 over = widget;
-        QRect area;
-        if (over)
-            area = over->frameGeometry();
-        else if (const QScreen *screen = window->screen())
-            area = screen->availableGeometry();
-        if (area.isValid()) {
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(area.center());
-            window->move(frame.topLeft());
+    QRect area;
+    if (over)
+        area = over->frameGeometry();
+    else if (const QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = frameRect(window);
+        frame.moveCenter(area.center());
+        moveFrameTo(window, frame.topLeft());
+    }
+    moveInsideScreen(window);
+}
+
+// Sees every window of the process shown for the first time, after its own placement.
+class InsideScreenOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShowToParent || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (isPlacedWindow(window) && !window->property(kPlacedProperty).toBool()) {
+            window->setProperty(kPlacedProperty, true);
+            moveInsideScreen(window);
         }
-        window->removeEventFilter(this);
-        deleteLater();
         return false;
     }
 };
@@ -207,6 +282,8 @@ void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstrac
     window->installEventFilter(new DefaultButtons(window, defaultButton, cancelButton));
 }
 
+void pressByEnter(QAbstractButton *button) { button->installEventFilter(new EnterPresses(button)); }
+
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar)
 {
     window->installEventFilter(new ToolbarKeysOnFirstShow(window, toolbar));
@@ -217,9 +294,58 @@ void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
     list->installEventFilter(new PickByKeys(list, std::move(pick)));
 }
 
-void centreOverMainWindow(QWidget *window)
+void placeOnFirstShow(QWidget *window, Placement placement)
 {
-    window->installEventFilter(new CentreOnFirstShow(window));
+    // Once its layout has given the window its size.
+    window->installEventFilter(new OnFirstShow(window, [window, placement] { place(window, placement); }));
+}
+
+void centreOverMainWindow(QWidget *window) { placeOnFirstShow(window, Placement::OverMainWindow); }
+
+QRect insideArea(QRect frame, const QRect &area)
+{
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    return frame;
+}
+
+void moveInsideScreen(QWidget *window)
+{
+    const QRect frame = frameRect(window);
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QRect inside = insideArea(frame, screen->availableGeometry());
+    if (inside.topLeft() != frame.topLeft())
+        moveFrameTo(window, inside.topLeft());
+}
+
+void fitToScreenOnFirstShow(QWidget *window)
+{
+    window->installEventFilter(new OnFirstShow(window, [window] {
+        if (const QScreen *screen = window->screen())
+            window->resize(window->size()
+                               .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
+                               .expandedTo(window->minimumSize()));
+    }));
+}
+
+void keepWindowsInsideScreen()
+{
+    // Once per process: the program and each library carry their own copy of this code.
+    if (!qApp || qApp->findChild<QObject *>(QStringLiteral("tilloraInsideScreen"), Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new InsideScreenOnFirstShow(qApp);
+    filter->setObjectName(QStringLiteral("tilloraInsideScreen"));
+    qApp->installEventFilter(filter);
 }
 
 QBrush toolbarBrush()

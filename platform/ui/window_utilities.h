@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 #include <functional>
 
 class QAbstractButton;
@@ -39,6 +40,9 @@ void maskWithStars(QLineEdit *box);
 // focused button takes Enter itself; a disabled or hidden button ignores the key.
 void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
 
+// The focused button or check box is pressed by Enter as by Space.
+void pressByEnter(QAbstractButton *button);
+
 // The toolbar's buttons can be reached by keyboard: Tab comes to them (the window still opens
 // with the focus on its first other control), and Space or Enter presses the focused one. Set
 // up when window is first shown.
@@ -49,9 +53,25 @@ void reachToolbarByKeys(QWidget *window, QToolBar *toolbar);
 // the program are not picked.
 void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick);
 
-// A window opened without a position of its own: centred over the program's main window when
-// it is first shown, or over the screen when no main window is open.
+// Where a window opens: centred over the program's main window (over the screen when no main
+// window is open), or centred on its screen. Done when the window is first shown, once its
+// layout has given it its size; then it is moved inside its screen.
+enum class Placement { OverMainWindow, ScreenCentre };
+void placeOnFirstShow(QWidget *window, Placement placement);
+// A window opened without a position of its own.
 void centreOverMainWindow(QWidget *window);
+
+// frame moved into area; a frame larger than area keeps its top-left corner in it.
+QRect insideArea(QRect frame, const QRect &area);
+// Moves the window so that it lies, frame and title bar included, wholly inside the available
+// area of the screen it stands on (its top-left corner, when it is larger than the area).
+void moveInsideScreen(QWidget *window);
+// On its first show a window larger than the available area of its screen is made as small as
+// the area, frame included, and its minimum size allow.
+void fitToScreenOnFirstShow(QWidget *window);
+// From now on every window and dialog of the process, message boxes and Qt's own dialogs
+// included, is moved inside its screen when it is first shown, after its own placement.
+void keepWindowsInsideScreen();
 
 // Above all other windows, or not; the window is shown again when it was visible.
 void setTopmost(QWidget *window, bool topmost);

@@ -10,7 +10,7 @@
 #include "common/schema.h"
 #include "platform/db/dialect.h"
 #include "platform/db/maintenance.h"
-#include "platform/db/shared_connection.h"
+#include "platform/db/connection_lease.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/older_schema.h"
 
@@ -55,12 +55,12 @@ qint64 insertCategory(Connection &c, const QString &name)
 
 // A window's session, open on the database: a refused restore must not cut it off.
 struct OpenWindow {
-    explicit OpenWindow(const Target &target)
+    explicit OpenWindow(const Target &target) : window(shared, target)
     {
-        window.open(target);
         window.query(QStringLiteral("SELECT count(*) FROM bz"));
     }
-    platform::db::SharedConnection window;
+    platform::db::SharedConnection shared;
+    platform::db::ConnectionLease window;
 };
 
 void fill(Connection &c)
@@ -192,8 +192,8 @@ void tst_Backup::restoreReplacesAndEndsOtherSessions()
     c.execute(QStringLiteral("DELETE FROM spzl"));
     insertCategory(c, QStringLiteral("新"));
     common::schema::createYearTable(c, QStringLiteral("2015年"));
-    platform::db::SharedConnection window;
-    window.open(db.target());
+    platform::db::SharedConnection shared;
+    platform::db::ConnectionLease window(shared, db.target());
     QCOMPARE(window.query(QStringLiteral("SELECT count(*) FROM spzl")).value(0).toLongLong(), 0);
 
     Target target = db.target();

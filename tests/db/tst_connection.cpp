@@ -7,10 +7,11 @@
 #include <thread>
 
 #include "platform/db/dialect.h"
-#include "platform/db/shared_connection.h"
+#include "platform/db/connection_lease.h"
 #include "tests/support/db_fixture.h"
 
 using platform::db::Connection;
+using platform::db::ConnectionLease;
 using platform::db::Engine;
 using platform::db::Error;
 using platform::db::Recordset;
@@ -260,35 +261,38 @@ void tst_Connection::leasesKeepTheConnectionForTheLastUser()
 {
     TILLORA_DB_FIXTURE(db);
     SharedConnection shared;
-    shared.open(db.target());  // the first window
-    shared.open(db.target());  // a second window finds it open and reuses it
+    ConnectionLease first(shared, db.target());   // the first window
+    ConnectionLease second(shared, db.target());  // a second window finds it open and reuses it
     QCOMPARE(shared.leaseCount(), 2);
+    QCOMPARE(&first.connection(), &second.connection());
     const QStringList sessions = db.connection().dialect().otherSessions(db.connection());
     QCOMPARE(sessions.size(), 1);  // one session for both windows
 
-    shared.close();  // the first window closes
+    first.release();  // the first window closes
     QVERIFY(shared.isOpen());
-    QCOMPARE(shared.query(QStringLiteral("SELECT count(*) FROM bz")).value(0).toLongLong(), 0);
+    QCOMPARE(second.query(QStringLiteral("SELECT count(*) FROM bz")).value(0).toLongLong(), 0);
+    // A closed window's code finds no session, not the other window's.
+    QVERIFY_THROWS_EXCEPTION(Error, first.query(QStringLiteral("SELECT count(*) FROM bz")));
 
-    shared.close();  // the last one closes
+    second.release();  // the last one closes
     QVERIFY(!shared.isOpen());
     // A closed session leaves the server's list a moment later, not at once.
     QTRY_VERIFY_WITH_TIMEOUT(db.connection().dialect().otherSessions(db.connection()).isEmpty(), 5000);
     try {
-        shared.query(QStringLiteral("SELECT count(*) FROM bz"));
+        second.query(QStringLiteral("SELECT count(*) FROM bz"));
         QFAIL("a closed connection ran a statement");
     } catch (const Error &e) {
         QCOMPARE(e.number(), int(Error::ConnectionClosed));
     }
-    shared.close();  // an extra close does no harm
+    second.release();  // an extra close does no harm
     QCOMPARE(shared.leaseCount(), 0);
 }
 
 void tst_Connection::endedSessionReopensOnNextUse()
 {
     TILLORA_DB_FIXTURE(db);
-    SharedConnection shared;
-    shared.open(db.target());
+    SharedConnection window;
+    ConnectionLease shared(window, db.target());
     shared.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)"), {QStringLiteral("饮料"), QStringLiteral("001")});
     const QStringList before = db.connection().dialect().otherSessions(db.connection());
     QCOMPARE(before.size(), 1);
@@ -318,8 +322,8 @@ void tst_Connection::endedSessionReopensOnNextUse()
 void tst_Connection::endedSessionInsideTransactionIsAnError()
 {
     TILLORA_DB_FIXTURE(db);
-    SharedConnection shared;
-    shared.open(db.target());
+    SharedConnection window;
+    ConnectionLease shared(window, db.target());
     const QString insert = QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES (?, ?)");
     {
         Transaction t(shared.connection());

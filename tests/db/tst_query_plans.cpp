@@ -11,10 +11,12 @@
 #include "frontdesk/member_card.h"
 #include "frontdesk/settlement.h"
 #include "goods/ledger.h"
+#include "goods/stock_in_note.h"
 #include "goods/stock_in_search.h"
 #include "platform/db/dialect.h"
 #include "platform/db/maintenance.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/stock_in_notes.h"
 
 using platform::db::Connection;
 using platform::db::Engine;
@@ -120,6 +122,7 @@ void tst_QueryPlans::searchesAndListingsUseIndexes()
         tillora::findProductsByPrefix(c, typed);
     }
     sell(c);
+    tillora::addStockInNote(c, testsupport::bottledNote(QStringLiteral("R1"), QStringLiteral("康师傅红茶"), 2, 5, kDay), kYear);
     tilvex::findMemberByBlock(c, QStringLiteral("0002024121512345"));
     const common::DateRange month = common::monthRange(kDay);
     const QList<std::pair<QString, QString>> numbered{{QStringLiteral("yyrbb"), QStringLiteral("单号")},

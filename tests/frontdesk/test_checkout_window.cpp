@@ -19,6 +19,7 @@
 #include "common/password.h"
 #include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
+#include "frontdesk/daily_report_window.h"
 #include "frontdesk/library_state.h"
 #include "frontdesk/password_dialog.h"
 #include "frontdesk/quantity_dialog.h"
@@ -44,13 +45,7 @@ namespace {
 
 using testsupport::child;
 
-void closeAllWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::closeAllWindows;
 
 QString text(QWidget *window, const char *label) { return child<QLabel>(window, label)->text(); }
 
@@ -76,11 +71,38 @@ void addGoods(platform::db::Connection &db)
                QStringLiteral("6903"));
 }
 
+// The cash sales' shop: the goods, and 10 可乐 in stock at 9.
+void addGoodsWithColaInStock(platform::db::Connection &db)
+{
+    addGoods(db);
+    addStock(db, QStringLiteral("可乐"), 10, 9);
+}
+
 // 李四 with the default password, on this installation's cards: the member of the card sales.
 void addCardMember(platform::db::Connection &db, double balance, int points = 0)
 {
     setCardIdentifier(db);
     addMember(db, QStringLiteral("20141231123"), QStringLiteral("李四"), QStringLiteral("529"), balance, points);
+}
+
+QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+// Tab until the control named has the focus; false after a whole round without it.
+bool tabTo(const QString &name)
+{
+    for (int i = 0; i < 20 && focusName() != name; ++i)
+        press(Qt::Key_Tab);
+    return focusName() == name;
+}
+
+// A dialog closed: the window that opened it is active again, as a window manager makes it
+// (the offscreen platform has none).
+bool backTo(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 // One counter: config.ini for the fixture's database, the library state, the receipt printers.
@@ -318,7 +340,7 @@ private Q_SLOTS:
         {
             MessageRecorder refused;
             QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(refused.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+            QCOMPARE(refused.last().text, QStringLiteral("数量必须是数字，请重新输入！"));
         }
         QVERIFY(dialog->isVisible());
         QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("1"));
@@ -570,8 +592,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        addGoods(c);
-        addStock(c, QStringLiteral("可乐"), 10, 9);
+        addGoodsWithColaInStock(c);
         Counter counter(db);
         Form1 &window = counter.open();
         MessageRecorder boxes;
@@ -635,6 +656,195 @@ private Q_SLOTS:
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '银行卡'"), {second}), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(DISTINCT 单号) FROM yyrbb")), 2);
         QVERIFY(Slips::texts(counter.slips.last()).contains(QStringLiteral("银行卡")));
+    }
+
+    // 服务器配置 named another database while the checkout was open, and a report window then
+    // loaded on that one: the checkout goes on finding and selling on the database it loaded on.
+    void openCheckoutKeepsItsDatabase_data() { testsupport::addEngineRows(); }
+    void openCheckoutKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        addStock(c, QStringLiteral("可乐"), 10, 9);
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        addGoods(other);
+        addProduct(other, QStringLiteral("饮料"), QStringLiteral("雪碧"), QStringLiteral("XB01"), 3, 1, QStringLiteral("xb"));
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        db.writeConfig(otherTarget);
+        platform::ui::showWindow<Form6>(counter.state);
+        QCOMPARE(counter.state.SharedConnection.leaseCount(), 2);
+
+        counter.enter(window, QStringLiteral("xb"));
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        counter.enter(window, QStringLiteral("kl"));
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("20"));
+        window.Checkout();
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 1);
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 9.0);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM yyrbbmx")), 0);
+    }
+
+    // Every button and payment box in Tab's round: the buttons at the top left to right, the tree
+    // and the lists, then the right frame top to bottom; a disabled 实收 is passed over.
+    void tabGoesRoundEveryControl()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        const QStringList round = {"Command3", "Command4", "Command5", "Command6", "Command1", "Command8", "Command7",
+                                   "TreeView1", "ListView1", "ListView2", "Text2", "Command2", "Check1", "Check2",
+                                   "Check3", "Text1"};
+        QStringList reached;
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            press(Qt::Key_Tab);
+            reached << focusName();
+        }
+        QCOMPARE(reached, round);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusName(), QStringLiteral("Check3"));
+
+        // Space ticks a box, as a click does; Enter presses the focused one as well.
+        press(Qt::Key_Space);
+        QCOMPARE(window.payment(), Payment::MemberCard);
+        QVERIFY(!child<QLineEdit>(&window, "Text2")->isEnabled());
+        QVERIFY(tabTo(QStringLiteral("Command2")));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusName(), QStringLiteral("ListView2"));
+        QVERIFY(tabTo(QStringLiteral("Check1")));
+        press(Qt::Key_Return);
+        QCOMPARE(window.payment(), Payment::Cash);
+        QVERIFY(child<QLineEdit>(&window, "Text2")->isEnabled());
+
+        // A click on a button leaves the focus where it was.
+        child<QLineEdit>(&window, "Text1")->setFocus();
+        QTest::mouseClick(child<QCheckBox>(&window, "Check2"), Qt::LeftButton);
+        QCOMPARE(window.payment(), Payment::BankCard);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+    }
+
+    // A whole sale without the mouse: codes with Enter, F2 for a quantity, 实收, and ✓.
+    void cashSaleByKeysOnly_data() { testsupport::addEngineRows(); }
+    void cashSaleByKeysOnly()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoodsWithColaInStock(c);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6901"));  // scanned
+        press(Qt::Key_Return);
+        press(Qt::Key_F2);
+        Form2 *dialog = openWindow<Form2>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        press(Qt::Key_Return);
+        QVERIFY(!openWindow<Form2>());
+        QVERIFY(backTo(window));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sp"));
+        press(Qt::Key_Return);  // 3 × 9 + 7 = 34
+
+        QVERIFY(tabTo(QStringLiteral("Text2")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));  // over the selected 0.00
+        QCOMPARE(text(&window, "Label12"), QStringLiteral("16.00"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Command2"));
+        const QString number = text(&window, "Label9");
+        press(Qt::Key_Return);
+
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        auto header = c.query(QStringLiteral("SELECT 应收, 实收, 找零 FROM yyrbb WHERE 单号 = ?"), {number});
+        QCOMPARE(header.recordCount(), 1);
+        QCOMPARE(header.value(QStringLiteral("应收")).toDouble(), 34.0);
+        QCOMPARE(header.value(QStringLiteral("实收")).toDouble(), 50.0);
+        QCOMPARE(header.value(QStringLiteral("找零")).toDouble(), 16.0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '现金'"), {number}), 2);
+        QCOMPARE(value(c, QStringLiteral("SELECT 数量 FROM kc WHERE 名称 = ?"), {QStringLiteral("可乐")}).toDouble(), 7.0);
+        QCOMPARE(counter.slips.count(), 1);
+        QCOMPARE(window.basket()->listItemCount(), 0);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));  // ready for the next code
+    }
+
+    // A member-card sale without the mouse: 会员卡 by Space, 读卡, the member's password, ✓.
+    void memberCardSaleByKeysOnly_data() { testsupport::addEngineRows(); }
+    void memberCardSaleByKeysOnly()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        addGoods(c);
+        setCardIdentifier(c);
+        addMember(c, QStringLiteral("2014123112345"), QStringLiteral("王五"), common::password::hash(QStringLiteral("8888")), 50, 0);
+        Counter counter(db);
+        counter.reader->presentCard(memberCard(QStringLiteral("2014123112345")));
+        Form1 &window = counter.open();
+        MessageRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kl"));
+        press(Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbk"));
+        press(Qt::Key_Return);  // 9 + 4.5 = 13.50
+
+        QVERIFY(tabTo(QStringLiteral("Check3")));
+        press(Qt::Key_Space);
+        QCOMPARE(window.payment(), Payment::MemberCard);
+        QVERIFY(tabTo(QStringLiteral("Command8")));
+        press(Qt::Key_Space);
+        Form4 *dialog = openWindow<Form4>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8888"));
+        press(Qt::Key_Return);
+        QVERIFY(!openWindow<Form4>());
+        QVERIFY(counter.state.CardAccepted);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(backTo(window));
+        QCOMPARE(focusName(), QStringLiteral("Command8"));
+        QVERIFY(tabTo(QStringLiteral("Command2")));
+        const QString number = text(&window, "Label9");
+        press(Qt::Key_Return);
+
+        QCOMPARE(boxes.last().text, QStringLiteral("结账成功！"));
+        QCOMPARE(value(c, QStringLiteral("SELECT 余额 FROM mebrin")).toDouble(), 36.5);
+        auto spent = c.query(QStringLiteral("SELECT 金额, 卡余额, 姓名 FROM xfjr WHERE 单号 = ?"), {number});
+        QCOMPARE(spent.recordCount(), 1);
+        QCOMPARE(spent.value(QStringLiteral("金额")).toDouble(), 13.5);
+        QCOMPARE(spent.value(QStringLiteral("卡余额")).toDouble(), 36.5);
+        QCOMPARE(spent.value(QStringLiteral("姓名")).toString(), QStringLiteral("王五"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbbmx WHERE 单号 = ? AND 支付方式 = '会员卡'"), {number}), 2);
+        QCOMPARE(focusName(), QStringLiteral("Text1"));
+    }
+
+    // Enter or Space on a product of the tree enters it, as a click on it does.
+    void treeProductByKeys()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *tree = child<QTreeWidget>(&window, "TreeView1");
+        QVERIFY(tabTo(QStringLiteral("TreeView1")));
+        tree->setCurrentItem(tree->topLevelItem(1)->child(0));  // 可比克
+        press(Qt::Key_Return);
+        press(Qt::Key_Space);
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(basketLine(window, 0).mid(1, 1), QStringList({QStringLiteral("可比克")}));
+        QCOMPARE(basketLine(window, 0).at(4), QStringLiteral("2"));
+        QCOMPARE(text(&window, "Label30"), QStringLiteral("9.00"));
     }
 
     void tenderedAmountMustBeANumber()
@@ -937,27 +1147,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quantityBox");  // otherwise 实收
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");  // 数量 of the line or 实收 of the receipt
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("refusal");  // empty: taken
         const QString twenty = QStringLiteral("12345678901234567890");
         for (const QString &engine : testsupport::engineNames()) {
             const QByteArray e = engine.toLatin1();
             for (bool quantity : {true, false}) {
                 const char *box = quantity ? "quantity" : "tendered";
-                QTest::addRow("%s empty/%s", box, e.data()) << engine << quantity << "" << 0.0 << true;
-                QTest::addRow("%s abc/%s", box, e.data()) << engine << quantity << "abc" << 0.0 << true;
-                QTest::addRow("%s -5/%s", box, e.data()) << engine << quantity << "-5" << -5.0 << false;
-                QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << true;
-                QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << true;
-                QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << true;
-                // Quantities keep three places, money the cent.
-                QTest::addRow("%s 0.005/%s", box, e.data()) << engine << quantity << "0.005" << (quantity ? 0.005 : 0.01) << false;
+                const QString number = quantity ? QStringLiteral("数量必须是数字，请重新输入！")
+                                                : QStringLiteral("实收金额必须是数字，请重新输入！");
+                const QString range = quantity
+                    ? QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！")
+                    : QStringLiteral("实收金额必须是 -9999999999999.99 到 9999999999999.99 之间的数字，请重新输入！");
+                QTest::addRow("%s empty/%s", box, e.data()) << engine << quantity << "" << 0.0 << number;
+                QTest::addRow("%s abc/%s", box, e.data()) << engine << quantity << "abc" << 0.0 << number;
+                QTest::addRow("%s -5/%s", box, e.data()) << engine << quantity << "-5" << -5.0 << "";
+                QTest::addRow("%s 1e308/%s", box, e.data()) << engine << quantity << "1e308" << 0.0 << range;
+                QTest::addRow("%s 1e16/%s", box, e.data()) << engine << quantity << "1e16" << 0.0 << range;
+                QTest::addRow("%s 20 digits/%s", box, e.data()) << engine << quantity << twenty << 0.0 << range;
             }
-            QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << false;
+            // Quantities keep three places; money has no more places than the cent.
+            QTest::addRow("quantity 0.005/%s", e.data()) << engine << true << "0.005" << 0.005 << "";
+            QTest::addRow("tendered 0.005/%s", e.data()) << engine << false << "0.005" << 0.0
+                                                          << "实收金额最多只能有两位小数，请重新输入！";
+            QTest::addRow("quantity at the bound/%s", e.data()) << engine << true << "999999.999" << 999999.999 << "";
             // The line shows, prints and stores the quantity as the sale keeps it.
-            QTest::addRow("quantity with an exponent/%s", e.data()) << engine << true << "1e1" << 10.0 << false;
-            QTest::addRow("quantity past three places/%s", e.data()) << engine << true << "2.0004" << 2.0 << false;
+            QTest::addRow("quantity with an exponent/%s", e.data()) << engine << true << "1e1" << 10.0 << "";
+            QTest::addRow("quantity past three places/%s", e.data()) << engine << true << "2.0004" << 2.0 << "";
             QTest::addRow("tendered at the bound/%s", e.data()) << engine << false << "9999999999999.99"
-                                                                 << 9999999999999.99 << false;
+                                                                 << 9999999999999.99 << "";
         }
     }
     void typedFiguresAtTheCheckout()
@@ -966,7 +1183,8 @@ private Q_SLOTS:
         QFETCH(bool, quantityBox);
         QFETCH(QString, typed);
         QFETCH(double, stored);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
+        const bool refused = !refusal.isEmpty();
         auto &c = db.connection();
         addGoods(c);
         addStock(c, QStringLiteral("薯片"), 10, 7);
@@ -981,7 +1199,7 @@ private Q_SLOTS:
             child<QLineEdit>(dialog, "Text1")->setText(typed);
             dialog->ApplyQuantity();
             if (refused) {
-                QCOMPARE(boxes.last().text, QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！"));
+                QCOMPARE(boxes.last().text, refusal);
                 QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("1"), QStringLiteral("7")}));
                 QCOMPARE(text(&window, "Label30"), QStringLiteral("7.00"));
                 return;
@@ -993,7 +1211,7 @@ private Q_SLOTS:
         }
         window.Checkout();
         if (refused) {
-            QCOMPARE(boxes.last().text, QStringLiteral("实收金额必须是数字，请重新输入！"));
+            QCOMPARE(boxes.last().text, refusal);
             QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM yyrbb")), 0);
             return;
         }
@@ -1246,6 +1464,28 @@ private Q_SLOTS:
         QCOMPARE(common::readSetting(QStringLiteral("why"), QStringLiteral("why")), QStringLiteral("欢迎光临，谢谢惠顾！"));
     }
 
+    // 设置 again brings the open settings window forward as it is, edits and all.
+    void settingsOpenOnce()
+    {
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        child<QPushButton>(&window, "Command1")->click();
+        ctsz *settings = openWindow<ctsz>();
+        QVERIFY(settings);
+        child<QLineEdit>(settings, "Text2")->setText(QStringLiteral("慢走"));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
+        QCOMPARE(openWindow<ctsz>(), settings);
+        int made = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            made += qobject_cast<ctsz *>(w) != nullptr;
+        QCOMPARE(made, 1);
+        QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+    }
+
     void receiptSettings_data()
     {
         QTest::addColumn<QString>("stored");
@@ -1258,9 +1498,10 @@ private Q_SLOTS:
         const QString standard = QStringLiteral("欢迎光临，谢谢惠顾！");
         QTest::newRow("second of three") << QStringLiteral("1") << own << 3 << 1 << QStringLiteral("1") << own;
         QTest::newRow("nothing chosen") << QStringLiteral("-1") << own << 3 << -1 << QStringLiteral("-1") << own;
-        QTest::newRow("past the list") << QStringLiteral("3") << own << 3 << -1 << QStringLiteral("0") << own;
-        QTest::newRow("no number") << QStringLiteral("abc") << own << 3 << -1 << QStringLiteral("0") << own;
-        QTest::newRow("no printer") << QStringLiteral("0") << own << 0 << -1 << QStringLiteral("0") << own;
+        // A printer index of no use resets the greeting too.
+        QTest::newRow("past the list") << QStringLiteral("3") << own << 3 << -1 << QStringLiteral("0") << standard;
+        QTest::newRow("no number") << QStringLiteral("abc") << own << 3 << -1 << QStringLiteral("0") << standard;
+        QTest::newRow("no printer") << QStringLiteral("0") << own << 0 << -1 << QStringLiteral("0") << standard;
         QTest::newRow("first opening") << QString() << QString() << 2 << -1 << QStringLiteral("0") << standard;
     }
     void receiptSettings()

@@ -8,8 +8,10 @@
 
 #include "frontdesk/library_state.h"
 #include "frontdesk/receipt.h"
+#include "platform/printer/page_image_surface.h"
 #include "platform/printer/qprinter_surface.h"
 #include "platform/printer/recording_surface.h"
+#include "tests/support/printed_pdf.h"
 
 using namespace tilvex;
 using platform::printer::RecordingSurface;
@@ -50,6 +52,33 @@ struct Printer {
     }
 };
 
+// The dark runs along the darkest pixel row within two pixels of y: one for a solid line, one a
+// dot for a dotted one.
+int darkRuns(const QImage &image, int y)
+{
+    int best = -1;
+    int bestDark = 0;
+    for (int row = std::max(0, y - 2); row <= std::min(image.height() - 1, y + 2); ++row) {
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, row)) < 128;
+        if (dark > bestDark) {
+            best = row;
+            bestDark = dark;
+        }
+    }
+    if (best < 0)
+        return 0;
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool dark = qGray(image.pixel(x, best)) < 128;
+        runs += dark && !inRun;
+        inRun = dark;
+    }
+    return runs;
+}
+
 } // namespace
 
 class TestReceipt : public QObject {
@@ -61,7 +90,8 @@ private Q_SLOTS:
         printer.print(cashReceipt());
         const QStringList expected = {
             QStringLiteral("font  11"), QStringLiteral("text 835 300 好又多超市超"),
-            QStringLiteral("width 1"), QStringLiteral("line 0 800 3231 800"), QStringLiteral("line 0 900 3231 900"),
+            QStringLiteral("width 1"), QStringLiteral("style dotted"),
+            QStringLiteral("line 0 800 3231 800"), QStringLiteral("line 0 900 3231 900"),
             QStringLiteral("font  10"),
             QStringLiteral("text 10 1000 流水单号："), QStringLiteral("text 1120 1000 2014351234"),
             QStringLiteral("text 10 1250 营业日期："), QStringLiteral("text 1120 1250 2014-3-5"),
@@ -153,11 +183,51 @@ private Q_SLOTS:
         Printer printer;
         printSlip(printer.state, QStringLiteral("0"),
                   [](ReceiptPen &pen) { drawCashDrawerTicket(pen, QDateTime(QDate(2014, 1, 5), QTime(8, 7, 9))); });
-        QCOMPARE(printer.paper.lines(), QStringList({QStringLiteral("width 1"), QStringLiteral("line 0 100 3231 100"),
+        QCOMPARE(printer.paper.lines(), QStringList({QStringLiteral("width 1"), QStringLiteral("style dotted"),
+                                                     QStringLiteral("line 0 100 3231 100"),
                                                      QStringLiteral("font  10"),
                                                      QStringLiteral("text 10 200 2014-1-5 08:07:09 开钱箱 "),
                                                      QStringLiteral("line 0 500 3231 500")}));
         QCOMPARE(printer.paper.setupLog(), QStringList({QStringLiteral("paper 3231 800")}));
+    }
+
+    // The drawer ticket's lines at 100 and 500 twips come out dotted on paper and on screen, with
+    // a dot every 45 twips (one screen pixel on, two off).
+    void separatorLinesAreDotted_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("PDF at 192 dpi") << true;
+        QTest::newRow("page image") << false;
+    }
+    void separatorLinesAreDotted()
+    {
+        QFETCH(bool, pdf);
+        const auto ticket = [](ReceiptPen &pen) { drawCashDrawerTicket(pen, QDateTime(QDate(2014, 1, 5), QTime(8, 7, 9))); };
+        QImage image;
+        double twipsPerPixel = platform::printer::ScreenTwipsPerPixel;
+        if (pdf) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("ticket.pdf"));
+            QPrinter printer(QPrinter::HighResolution);
+            QVERIFY(platform::printer::selectPdfFile(printer, file));
+            platform::printer::QPrinterSurface surface(printer);
+            LibraryState state;
+            state.ReceiptSurface = [&](int) { return &surface; };
+            printSlip(state, QStringLiteral("0"), ticket);
+            image = testsupport::pdfPageImage(file, 192);
+            twipsPerPixel = 1440 / 192.0;
+        } else {
+            platform::printer::PageImageSurface page;
+            page.resize(kReceiptWidth, 800);
+            ReceiptPen pen(page);
+            ticket(pen);
+            image = page.image();
+        }
+        QVERIFY(!image.isNull());
+        for (const double y : {100.0, 500.0}) {
+            const int runs = darkRuns(image, qRound(y / twipsPerPixel));
+            QVERIFY2(runs >= 65 && runs <= 75, qPrintable(QStringLiteral("%1 dots at %2").arg(runs).arg(y)));
+        }
     }
 
     void failuresLeaveNoJob()

@@ -627,7 +627,7 @@ private Q_SLOTS:
         ReceiptPen pen(surface);
         drawReturnReceipt(pen, cashReceipt());
         const QStringList expected = {
-            "font  11", "text 965 300 好又多超市", "text 707.5 600 （退货单）", "width 1",
+            "font  11", "text 965 300 好又多超市", "text 707.5 600 （退货单）", "width 1", "style dotted",
             "line 0 900 3231 900", "line 0 1000 3231 1000",
             "font  10", "text 10 1100 退货单号：", "font  10", "text 1000 1100 2024315101010",
             "font  10", "text 10 1350 退货日期：", "font  10", "text 1000 1350 2024-3-15",

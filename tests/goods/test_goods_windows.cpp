@@ -12,6 +12,7 @@
 #include "goods/categories_window.h"
 #include "goods/products_window.h"
 #include "goods/stock_in_window.h"
+#include "goods/stock_list_window.h"
 #include "platform/db/error.h"
 #include "platform/printer/recording_surface.h"
 #include "platform/ui/list_view.h"
@@ -139,6 +140,32 @@ private Q_SLOTS:
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }
 
+    // 服务器配置 named another database while 商品分类 was open, and the stock list then
+    // loaded on that one: 商品分类 saves where it loaded.
+    void openWindowKeepsItsDatabase_data() { testsupport::addEngineRows(); }
+    void openWindowKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        addCategory(other, QStringLiteral("饮料"), QStringLiteral("001"));
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form6 window(state, nullptr);
+        db.writeConfig(otherTarget);
+        Form10 stockList(state, nullptr);
+        QCOMPARE(state.SharedConnection.leaseCount(), 2);
+
+        window.StartAddCategory();
+        QCOMPARE(child<QLineEdit>(&window, "Text2")->text(), QStringLiteral("001"));  // its own last code
+        child<QLineEdit>(&window, "Text1")->setText(QStringLiteral("零食"));
+        window.SaveCategory();
+        QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spfl WHERE flmc = ?"), {QStringLiteral("零食")}), 1);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM spfl")), 1);
+    }
+
     void productCodeProposal_data()
     {
         QTest::addColumn<QString>("engine");
@@ -264,23 +291,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("box");  // 8 price, 9 discount (as stored: a multiplier)
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("stored");  // -1: refused
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("refusal");  // empty: stored
         const QString twenty = QStringLiteral("12345678901234567890");
+        const QString number = QStringLiteral("只能输入数字！");
+        const QString range = QStringLiteral("单价必须是 0 到 9999999.99 之间的数字，请重新输入！");
         for (const QString &engine : testsupport::engineNames()) {
             const QByteArray e = engine.toLatin1();
             for (int box : {8, 9}) {
                 const char *name = box == 8 ? "price" : "discount";
-                QTest::addRow("%s abc/%s", name, e.data()) << engine << box << "abc" << -1.0;
-                QTest::addRow("%s -5/%s", name, e.data()) << engine << box << "-5" << -1.0;
-                QTest::addRow("%s 1e308/%s", name, e.data()) << engine << box << "1e308" << -1.0;
-                QTest::addRow("%s 1e16/%s", name, e.data()) << engine << box << "1e16" << -1.0;
-                QTest::addRow("%s 20 digits/%s", name, e.data()) << engine << box << twenty << -1.0;
-                QTest::addRow("%s 0.005/%s", name, e.data()) << engine << box << "0.005" << 0.005;
+                const QString outside = box == 8 ? range : number;
+                QTest::addRow("%s abc/%s", name, e.data()) << engine << box << "abc" << 0.0 << number;
+                QTest::addRow("%s -5/%s", name, e.data()) << engine << box << "-5" << 0.0 << outside;
+                QTest::addRow("%s 1e308/%s", name, e.data()) << engine << box << "1e308" << 0.0 << outside;
+                QTest::addRow("%s 1e16/%s", name, e.data()) << engine << box << "1e16" << 0.0 << outside;
+                QTest::addRow("%s 20 digits/%s", name, e.data()) << engine << box << twenty << 0.0 << outside;
             }
-            QTest::addRow("price at the bound/%s", e.data()) << engine << 8 << "9999999.99" << 9999999.99;
-            QTest::addRow("price above it/%s", e.data()) << engine << 8 << "10000000" << -1.0;
-            QTest::addRow("discount 0.9/%s", e.data()) << engine << 9 << "0.9" << 0.9;
-            QTest::addRow("discount above 1/%s", e.data()) << engine << 9 << "1.5" << -1.0;
+            QTest::addRow("price 0.005/%s", e.data()) << engine << 8 << "0.005" << 0.0
+                                                       << "单价最多只能有两位小数，请重新输入！";
+            QTest::addRow("discount 0.005/%s", e.data()) << engine << 9 << "0.005" << 0.005 << "";
+            QTest::addRow("price at the bound/%s", e.data()) << engine << 8 << "9999999.99" << 9999999.99 << "";
+            QTest::addRow("price above it/%s", e.data()) << engine << 8 << "10000000" << 0.0 << range;
+            QTest::addRow("discount 0.9/%s", e.data()) << engine << 9 << "0.9" << 0.9 << "";
+            QTest::addRow("discount above 1/%s", e.data()) << engine << 9 << "1.5" << 0.0 << number;
         }
     }
     void productFiguresWithinWhatTheColumnsHold()
@@ -289,6 +322,7 @@ private Q_SLOTS:
         QFETCH(int, box);
         QFETCH(QString, typed);
         QFETCH(double, stored);
+        QFETCH(QString, refusal);
         db.writeConfig();
         addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
         Module1 state(db.folder().path());
@@ -300,8 +334,8 @@ private Q_SLOTS:
         child<QLineEdit>(&window, "Text7")->setText(QStringLiteral("瓶"));
         child<QLineEdit>(&window, QStringLiteral("Text%1").arg(box).toLatin1().constData())->setText(typed);
         window.SaveProduct();
-        if (stored < 0) {
-            QCOMPARE(boxes.last().text, QStringLiteral("只能输入数字！"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(boxes.last().text, refusal);
             QCOMPARE(window.mode(), Form7::Mode::Add);
             QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM spzl")), 0);
             return;

@@ -1,6 +1,7 @@
 // The ledger agrees with the stock and the carry-over, for movements written by the real
 // stock-in and sale code, on both engines.
 #include <QTest>
+#include <tuple>
 
 #include "common/movement_tables.h"
 #include "frontdesk/settlement.h"
@@ -137,6 +138,42 @@ private Q_SLOTS:
         QCOMPARE(ledger.totals.PeriodClosingQuantity, 8.0);
         QCOMPARE(ledger.totals.PeriodClosingQuantity, stockOf(c, QStringLiteral("可乐")));
         QCOMPARE(ledger.movements.last().outAmount, 3.0);
+    }
+
+    // 修改 moves a note from one product to another: its rows follow the product it names, so
+    // both products' ledgers and carried balances close where their stock stands.
+    void noteMovedToAnotherProduct_data() { testsupport::addEngineRows(); }
+    void noteMovedToAnotherProduct()
+    {
+        TILLORA_DB_FIXTURE(db);
+        Connection &c = db.connection();
+        const QString cola = QStringLiteral("可乐"), sprite = QStringLiteral("雪碧");
+        testsupport::addBottledProduct(c, cola, QStringLiteral("001001"));
+        testsupport::addBottledProduct(c, sprite, QStringLiteral("001002"));
+        const QDate day(2013, 6, 1);
+        tillora::addStockInNote(c, note(QStringLiteral("P1"), cola, QStringLiteral("001001"), 5, day), k2013);
+        tillora::addStockInNote(c, note(QStringLiteral("P2"), sprite, QStringLiteral("001002"), 1, day), k2013);
+        const qint64 p1 = c.query(QStringLiteral("SELECT rkid FROM sprk WHERE 单号 = 'P1'")).value(0).toLongLong();
+        // The window still holds 可乐's pick when the name is changed.
+        QCOMPARE(tillora::modifyStockInNote(c, p1, note(QStringLiteral("P1"), sprite, QStringLiteral("001001"), 5, day), k2013, 1),
+                 tillora::NoteChange::Allowed);
+
+        const QString june = QStringLiteral("2013年06月");
+        const QList<tillora::LedgerProduct> moved = tillora::ledgerProducts(c, k2013, june);
+        QCOMPARE(moved.size(), 1);  // 可乐 has nothing left in the month
+        QCOMPARE(moved[0].code, QStringLiteral("001002"));
+        for (const auto &[name, code, quantity] : {std::tuple{cola, QStringLiteral("001001"), 0.0},
+                                                   std::tuple{sprite, QStringLiteral("001002"), 6.0}}) {
+            const tillora::ProductLedger ledger = tillora::readProductLedger(c, k2013, june, code);
+            for (const tillora::LedgerMovement &m : ledger.movements)
+                QCOMPARE(m.name, name);
+            QCOMPARE(ledger.totals.PeriodClosingQuantity, quantity);
+            QCOMPARE(stockOf(c, name), quantity);
+        }
+        QCOMPARE(tillora::CarryOverBalances(c, QDate(2014, 1, 2)), QStringList{k2013});
+        auto carried = c.query(QStringLiteral("SELECT 名称, 商品编码, 数量 FROM ndz WHERE 数量 <> 0"));
+        QCOMPARE(carried.recordCount(), 1);
+        QCOMPARE(carried.row(), (QVariantList{sprite, QStringLiteral("001002"), 6.0}));
     }
 };
 

@@ -98,45 +98,50 @@ private Q_SLOTS:
         QCOMPARE(box.text(), QStringLiteral("abc"));
     }
 
-    // What each typed value leaves in the box once it is left, answering No to the number
-    // question: a refused value gives the box's last number back.
+    // What each typed value leaves in the box once it is left, answering No to the question
+    // (none asked: empty message): a refused value gives the box's last number back.
     void typedValuesAgainstTheBounds_data()
     {
         QTest::addColumn<bool>("discount");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
-        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("message");
         const QString twenty = QStringLiteral("12345678901234567890");
-        QTest::newRow("price empty") << false << "" << "0" << false;
-        QTest::newRow("price abc") << false << "abc" << "0" << true;
-        QTest::newRow("price -5") << false << "-5" << "0" << true;
-        QTest::newRow("price 1e308") << false << "1e308" << "1000" << true;  // "1e3" was typed on the way
-        QTest::newRow("price 1e16") << false << "1e16" << "10" << true;
-        QTest::newRow("price 20 digits") << false << twenty << "1234567" << true;
-        QTest::newRow("price 0.005") << false << "0.005" << "0.005" << false;
-        QTest::newRow("price at the bound") << false << "9999999.99" << "9999999.99" << false;
-        QTest::newRow("discount empty") << true << "" << "1" << false;
-        QTest::newRow("discount abc") << true << "abc" << "1" << true;
-        QTest::newRow("discount -5") << true << "-5" << "1" << true;
-        QTest::newRow("discount 1e308") << true << "1e308" << "1" << false;  // above 10: full price
-        QTest::newRow("discount 20 digits") << true << twenty << "1" << false;
-        QTest::newRow("discount 0.005") << true << "0.005" << "0.0005" << false;
+        const QString number = QStringLiteral("只能输入数字！");
+        const QString range = QStringLiteral("单价必须是 0 到 9999999.99 之间的数字，请重新输入！");
+        const QString places = QStringLiteral("单价最多只能有两位小数，请重新输入！");
+        QTest::newRow("price empty") << false << "" << "0" << "";
+        QTest::newRow("price abc") << false << "abc" << "0" << number;
+        QTest::newRow("price -5") << false << "-5" << "0" << range;
+        QTest::newRow("price 1e308") << false << "1e308" << "1000" << range;  // "1e3" was typed on the way
+        QTest::newRow("price 1e16") << false << "1e16" << "10" << range;
+        QTest::newRow("price 20 digits") << false << twenty << "1234567" << range;
+        QTest::newRow("price 100.00") << false << "100.00" << "100.00" << "";
+        QTest::newRow("price 100.005") << false << "100.005" << "100" << places;  // "100.00" on the way
+        QTest::newRow("price 0.005") << false << "0.005" << "0" << places;
+        QTest::newRow("price at the bound") << false << "9999999.99" << "9999999.99" << "";
+        QTest::newRow("discount empty") << true << "" << "1" << "";
+        QTest::newRow("discount abc") << true << "abc" << "1" << number;
+        QTest::newRow("discount -5") << true << "-5" << "1" << number;
+        QTest::newRow("discount 1e308") << true << "1e308" << "1" << "";  // above 10: full price
+        QTest::newRow("discount 20 digits") << true << twenty << "1" << "";
+        QTest::newRow("discount 0.005") << true << "0.005" << "0.0005" << "";
     }
     void typedValuesAgainstTheBounds()
     {
         QFETCH(bool, discount);
         QFETCH(QString, typed);
         QFETCH(QString, left);
-        QFETCH(bool, asked);
+        QFETCH(QString, message);
         testsupport::MessageRecorder boxes(platform::ui::No);
         QLineEdit box(discount ? QStringLiteral("1") : QStringLiteral("0"));
-        NumberBox number(&box, discount ? NumberBox::Discount : NumberBox::Plain, box.text(), common::kPriceRange);
+        NumberBox number(&box, discount ? NumberBox::Discount : NumberBox::Plain, box.text(), common::kPriceFigure);
         type(box, typed);
         number.check();
         QCOMPARE(box.text(), left);
-        QCOMPARE(boxes.count(), asked ? 1 : 0);
-        if (asked)
-            QCOMPARE(boxes.last().text, QStringLiteral("只能输入数字！"));
+        QCOMPARE(boxes.count(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(boxes.last().text, message);
     }
 
     void discountNoRestoresTheNumberLastTyped()

@@ -1,5 +1,6 @@
 // Stock-in saves, the yearly movement tables and the stock table on a real database, on both
 // engines.
+#include <QHash>
 #include <QTest>
 #include <QThread>
 #include <thread>
@@ -110,42 +111,55 @@ private Q_SLOTS:
         QCOMPARE(isComplete(n), complete);
     }
 
-    // A field's figure within what its columns hold, or the type mismatch the window reports.
+    // A field's figure within what its columns hold, or the error the window reports: a type
+    // mismatch for no number, otherwise what the figure tells.
     void noteNumbers_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("number");  // -1: refused
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("error");  // empty: taken
         const QString twenty = QStringLiteral("12345678901234567890");
+        const QString mismatch = QStringLiteral("类型不匹配");
+        const QHash<QString, QString> range{
+            {QStringLiteral("price"), QStringLiteral("单价必须是 0 到 9999999.99 之间的数字，请重新输入！")},
+            {QStringLiteral("quantity"), QStringLiteral("数量必须是 -999999.999 到 999999.999 之间的数字，请重新输入！")},
+            {QStringLiteral("amount"),
+             QStringLiteral("金额必须是 -9999999999999.99 到 9999999999999.99 之间的数字，请重新输入！")}};
         for (const char *field : {"price", "quantity", "amount"}) {
-            QTest::addRow("%s empty", field) << field << "" << -1.0;
-            QTest::addRow("%s abc", field) << field << "abc" << -1.0;
-            QTest::addRow("%s 1e308", field) << field << "1e308" << -1.0;
-            QTest::addRow("%s 1e16", field) << field << "1e16" << -1.0;
-            QTest::addRow("%s 20 digits", field) << field << twenty << -1.0;
-            QTest::addRow("%s 0.005", field) << field << "0.005" << 0.005;
-            QTest::addRow("%s 12.50", field) << field << "12.50" << 12.5;
+            const QString outside = range.value(QString::fromLatin1(field));
+            QTest::addRow("%s empty", field) << field << "" << 0.0 << mismatch;
+            QTest::addRow("%s abc", field) << field << "abc" << 0.0 << mismatch;
+            QTest::addRow("%s 1e308", field) << field << "1e308" << 0.0 << outside;
+            QTest::addRow("%s 1e16", field) << field << "1e16" << 0.0 << outside;
+            QTest::addRow("%s 20 digits", field) << field << twenty << 0.0 << outside;
+            QTest::addRow("%s 12.50", field) << field << "12.50" << 12.5 << "";
         }
-        QTest::newRow("price -5") << "price" << "-5" << -1.0;
-        QTest::newRow("quantity -5") << "quantity" << "-5" << -5.0;  // lowers the stock
-        QTest::newRow("amount -5") << "amount" << "-5" << -5.0;
-        QTest::newRow("quantity above the bound") << "quantity" << "1000000" << -1.0;
+        QTest::newRow("price 0.005") << "price" << "0.005" << 0.0 << "单价最多只能有两位小数，请重新输入！";
+        QTest::newRow("quantity 0.005") << "quantity" << "0.005" << 0.005 << "";
+        QTest::newRow("quantity 1.0004") << "quantity" << "1.0004" << 1.0 << "";
+        QTest::newRow("quantity 0.0004") << "quantity" << "0.0004" << 0.0 << "数量只保留三位小数，0.0004 会记为 0，请重新输入！";
+        QTest::newRow("amount 0.0004") << "amount" << "0.0004" << 0.0004 << "";  // recomputed by every click
+        QTest::newRow("price -5") << "price" << "-5" << 0.0 << range.value(QStringLiteral("price"));
+        QTest::newRow("quantity -5") << "quantity" << "-5" << -5.0 << "";  // lowers the stock
+        QTest::newRow("amount -5") << "amount" << "-5" << -5.0 << "";
+        QTest::newRow("quantity above the bound") << "quantity" << "1000000" << 0.0 << range.value(QStringLiteral("quantity"));
     }
     void noteNumbers()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(double, number);
-        const common::NumberRange range = field == u"price" ? common::kPriceRange
-            : field == u"quantity"                          ? common::kQuantityRange
-                                                            : common::kAmountRange;
+        QFETCH(QString, error);
+        const common::Figure &figure = field == u"price" ? common::kPriceFigure
+            : field == u"quantity"                       ? common::kQuantityFigure
+                                                         : common::kAmountFigure;
         try {
-            QCOMPARE(noteNumber(typed, range), number);
-            QVERIFY(number != -1);
+            QCOMPARE(noteNumber(typed, figure), number);
+            QVERIFY(error.isEmpty());
         } catch (const platform::db::Error &e) {
-            QCOMPARE(number, -1.0);
             QCOMPARE(e.number(), 13);
-            QCOMPARE(e.text(), QStringLiteral("类型不匹配"));
+            QCOMPARE(e.text(), error);
         }
     }
 
@@ -155,6 +169,8 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         Connection &c = db.connection();
         c.execute(QStringLiteral("INSERT INTO kc (名称, 单价, 数量, 金额) VALUES ('可乐', 9, 10, 99)"));
+        testsupport::addBottledProduct(c, QStringLiteral("可乐"), QStringLiteral("001"));
+        testsupport::addBottledProduct(c, QStringLiteral("牛奶"), QStringLiteral("002"));
 
         // Dated in the old year, saved in the new one: the row goes into the new year's table.
         addStockInNote(c, note(QStringLiteral("201412"), QStringLiteral("可乐"), 2, 5, QDate(2013, 12, 30)), k2014);
@@ -172,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM crkn")), 1);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + yearTable(c, k2014)), 2);
         auto milk = c.query(QStringLiteral("SELECT 类别, 商品编码, 规格, 品牌, 单位, 单价, 数量, 金额 FROM kc WHERE 名称 = '牛奶'"));
-        QCOMPARE(milk.row(), (QVariantList{QStringLiteral("饮料"), QStringLiteral("001"), QStringLiteral("500ml"),
+        QCOMPARE(milk.row(), (QVariantList{QStringLiteral("饮料"), QStringLiteral("002"), QStringLiteral("500ml"),
                                            QStringLiteral("无"), QStringLiteral("瓶"), 3.5, 2.0, 7.0}));
     }
 
@@ -204,12 +220,14 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         Connection &c = db.connection();
+        testsupport::addBottledProduct(c, QStringLiteral("可乐"), QStringLiteral("001"));
+        testsupport::addBottledProduct(c, QStringLiteral("牛奶"), QStringLiteral("002"), QStringLiteral("乳品"));
         addStockInNote(c, note(QStringLiteral("A"), QStringLiteral("可乐"), 2, 10), k2014);
         const qint64 id = rkidOf(c, QStringLiteral("A"));
 
         // 10 → 4 at a new price: the stock goes down by 6 and is valued at the new price.
         StockInNote changed = note(QStringLiteral("A"), QStringLiteral("可乐"), 2.5, 4, QDate(2014, 4, 1));
-        changed.productCode = QStringLiteral("999");
+        changed.productCode = QStringLiteral("999");  // a stale pick
         QCOMPARE(modifyStockInNote(c, id, changed, k2014, 2), NoteChange::Allowed);
         QCOMPARE(stock(c, QStringLiteral("可乐")), qMakePair(4.0, 10.0));
         auto line = c.query(QStringLiteral("SELECT 数量, 单价, 日期, 商品编码, 年 FROM sprk WHERE rkid = ?"), {id});
@@ -217,17 +235,30 @@ private Q_SLOTS:
         const QVariantList row = movementRow(c, k2014, QStringLiteral("A"));
         QCOMPARE(row.mid(0, 2), (QVariantList{QStringLiteral("2014-04-01"), QStringLiteral("2014年04月")}));
         QCOMPARE(row.mid(4, 3), (QVariantList{2.5, 4.0, 10.0}));
-        QCOMPARE(row.at(9), QVariant(QStringLiteral("001")));  // the code stays
+        QCOMPARE(row.at(9), QVariant(QStringLiteral("001")));  // the product's code, not the pick
 
-        // Another product: the old one gives its quantity back, the new one takes it.
+        // Another product: the old one gives its quantity back, the new one takes it, and the
+        // note and its row name the new one by its code and category.
         QCOMPARE(modifyStockInNote(c, id, note(QStringLiteral("A"), QStringLiteral("牛奶"), 3, 4), k2014, 2),
                  NoteChange::Allowed);
         QCOMPARE(stock(c, QStringLiteral("可乐")), qMakePair(0.0, 0.0));
         QCOMPARE(stock(c, QStringLiteral("牛奶")), qMakePair(4.0, 12.0));
-        QCOMPARE(movementRow(c, k2014, QStringLiteral("A")).at(3), QVariant(QStringLiteral("牛奶")));
+        const QVariantList moved = movementRow(c, k2014, QStringLiteral("A"));
+        QCOMPARE((QVariantList{moved.at(2), moved.at(3), moved.at(9)}),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("牛奶"), QStringLiteral("002")}));
+        QCOMPARE(c.query(QStringLiteral("SELECT 类别, 商品编码 FROM sprk WHERE rkid = ?"), {id}).row(),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("002")}));
+        QCOMPARE(c.query(QStringLiteral("SELECT 类别, 商品编码 FROM kc WHERE 名称 = ?"), {QStringLiteral("牛奶")}).row(),
+                 (QVariantList{QStringLiteral("乳品"), QStringLiteral("002")}));
+
+        // A name that no product has: no code, whatever the note was given.
+        QCOMPARE(modifyStockInNote(c, id, note(QStringLiteral("A"), QStringLiteral("散装糖"), 3, 4), k2014, 2),
+                 NoteChange::Allowed);
+        QCOMPARE(movementRow(c, k2014, QStringLiteral("A")).at(9), QVariant(QStringLiteral("")));
+        QCOMPARE(c.query(QStringLiteral("SELECT 商品编码 FROM sprk WHERE rkid = ?"), {id}).value(0).toString(), QString());
 
         QCOMPARE(deleteStockInNote(c, id, k2014, 2), NoteChange::Allowed);
-        QCOMPARE(stock(c, QStringLiteral("牛奶")), qMakePair(0.0, 0.0));
+        QCOMPARE(stock(c, QStringLiteral("散装糖")), qMakePair(0.0, 0.0));
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM sprk")), 0);
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + yearTable(c, k2014)), 0);
     }

@@ -6,15 +6,20 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
+#include <tuple>
 
 #include "common/config_settings.h"
 #include "common/movement_tables.h"
 #include "common/program_state.h"
 #include "goods/stock_in_search.h"
 #include "goods/stock_in_window.h"
+#include "platform/db/dialect.h"
+#include "platform/printer/recording_surface.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
@@ -411,6 +416,50 @@ private Q_SLOTS:
         QCOMPARE(notes(&window)->listItemCount(), 0);
     }
 
+    // A name typed over an earlier pick, never picked itself: the note is saved with the code
+    // and category of the product it names, or with no code when no product has that name.
+    void typedNameWithoutAPick_data() { testsupport::addEngineRows(); }
+    void typedNameWithoutAPick()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        Connection &c = db.connection();
+        addProduct(c, QStringLiteral("可乐"), QStringLiteral("001"), QStringLiteral("kl"), QStringLiteral("6901"), 2.5);
+        c.execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
+                                 "VALUES ('汽水', '雪碧', '002', 'xb', '6902', '500ml', '无', '瓶', 3, 1)"));
+        c.execute(QStringLiteral("INSERT INTO gys (名称) VALUES ('华联')"));
+        Module1 state(db.folder().path());
+        state.OperatorName = QStringLiteral("李四");
+        MessageRecorder boxes;
+        Form8 window(state, nullptr);
+        QLineEdit *product = text(&window, 4);
+        const auto typeName = [&](const QString &name) {
+            product->selectAll();
+            QTest::keyClick(product, Qt::Key_Backspace);
+            QInputMethodEvent typed;
+            typed.setCommitString(name);
+            QCoreApplication::sendEvent(product, &typed);
+        };
+        for (const auto &[name, code, category] : {std::tuple{QStringLiteral("雪碧"), QStringLiteral("002"), QStringLiteral("汽水")},
+                                                   std::tuple{QStringLiteral("散装糖"), QString(), QStringLiteral("饮料")}}) {
+            window.StockInToolbarClick(QStringLiteral("增加"));
+            product->setFocus();
+            QTest::keyClicks(product, QStringLiteral("kl"));
+            QTest::keyClick(product, Qt::Key_Return);
+            QCOMPARE(window.lineEntry().pickedProductCode(), QStringLiteral("001"));
+            typeName(name);
+            QCOMPARE(product->text(), name);
+            window.StockInToolbarClick(QStringLiteral("保存"));
+            QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+            auto note = c.query(QStringLiteral("SELECT 商品编码, 类别 FROM sprk WHERE 商品名称 = ?"), {name});
+            QCOMPARE(note.row(), (QVariantList{code, category}));
+            auto row = c.query(QStringLiteral("SELECT 商品编码, 类别 FROM ") + c.dialect().tableName(common::currentYearLabel())
+                                   + QStringLiteral(" WHERE 名称 = ?"),
+                               {name});
+            QCOMPARE(row.row(), (QVariantList{code, category}));
+        }
+    }
+
     // The note confirmed for deletion is the one deleted, whatever is clicked before 保存.
     void deleteTakesTheConfirmedNote()
     {
@@ -438,14 +487,21 @@ private Q_SLOTS:
         common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("四季超市"));
         addNote(db.connection(), QStringLiteral("N1"), QStringLiteral("2014-03-05"));
         Module1 state(db.folder().path());
-        Form8 window(state, nullptr);
+        auto stockIn = std::make_unique<Form8>(state, nullptr);
+        Form8 &window = *stockIn;
         window.SelectNote(notes(&window)->topLevelItem(0));
         window.StockInToolbarClick(QStringLiteral("打印"));
         QVERIFY(!ui::isTopmost(&window));
-        PagrVisual *preview = PagrVisual::find(printJob());
+        QPointer<PagrVisual> preview = PagrVisual::find(printJob());
         QVERIFY(preview && preview->isVoucherPreview());
         QVERIFY(printJob().VoucherPrintMode);
-        preview->close();
+
+        // The printout shows the quantity as the box holds it when it prints.
+        text(&window, 10)->setText(QStringLiteral("7"));
+        platform::printer::RecordingSurface paper;
+        preview->setPrinter(&paper);
+        preview->findChild<QAction *>(QStringLiteral("Print"))->trigger();
+        QVERIFY(paper.lines().contains(QStringLiteral("text 8000 2800 7")));
 
         const StockInVoucher v = window.voucherSnapshot();
         QCOMPARE(v.businessName, QStringLiteral("四季超市"));
@@ -460,6 +516,11 @@ private Q_SLOTS:
         QCOMPARE(v.quantity.caption, QStringLiteral("数量:"));
         QCOMPARE(v.amount.text, QStringLiteral("25.00"));
         QCOMPARE(v.handler.text, QStringLiteral("张三"));
+
+        // Its preview goes with the stock-in window it reads.
+        stockIn.reset();
+        QVERIFY(!preview || !preview->isVisible());
+        QVERIFY(!PagrVisual::find(printJob()));
     }
 };
 

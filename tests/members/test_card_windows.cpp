@@ -142,7 +142,7 @@ private Q_SLOTS:
             const auto row = [&](const char *name) { return qPrintable(QString::fromLatin1(name) + u'/' + engine); };
             QTest::newRow(row("0.1 three times")) << engine << "0.1" << 3 << 50.3 << "50.3" << 0.1;
             QTest::newRow(row("0.10 with its decimals")) << engine << "0.10" << 1 << 50.1 << "50.1" << 0.1;
-            QTest::newRow(row("a part of a cent")) << engine << "0.125" << 2 << 50.26 << "50.26" << 0.13;
+            QTest::newRow(row("cents twice")) << engine << "0.13" << 2 << 50.26 << "50.26" << 0.13;
         }
     }
     void topUpsToTheCent()
@@ -180,6 +180,7 @@ private Q_SLOTS:
         const QString done = QStringLiteral("充值成功！");
         const QString number = QStringLiteral("充值金额必须是数字，请重新输入！");
         const QString belowZero = QStringLiteral("充值后的余额不能小于0，也不能超出上限，充值没有完成！");
+        const QString range = QStringLiteral("充值金额必须是 -1000000 到 1000000 之间的数字，请重新输入！");
         for (const QString &engine : engineNames()) {
             const QByteArray e = engine.toLatin1();
             QTest::addRow("two decimals/%s", e.data()) << engine << "100.00" << 150.0 << done;
@@ -188,15 +189,15 @@ private Q_SLOTS:
             QTest::addRow("the whole balance/%s", e.data()) << engine << "-50" << 0.0 << done;
             QTest::addRow("below 0/%s", e.data()) << engine << "-1000" << 50.0 << belowZero;
             QTest::addRow("fraction/%s", e.data()) << engine << "0.1" << 50.1 << done;
-            QTest::addRow("0.005/%s", e.data()) << engine << "0.005" << 50.01 << done;  // to the cent
+            QTest::addRow("0.005/%s", e.data()) << engine << "0.005" << 50.0 << QStringLiteral("充值金额最多只能有两位小数，请重新输入！");
             QTest::addRow("at the bound/%s", e.data()) << engine << "1000000" << 1000050.0 << done;
             QTest::addRow("not a number/%s", e.data()) << engine << "10元" << 50.0 << number;
             QTest::addRow("abc/%s", e.data()) << engine << "abc" << 50.0 << number;
             QTest::addRow("empty/%s", e.data()) << engine << "" << 50.0 << number;
-            QTest::addRow("1e308/%s", e.data()) << engine << "1e308" << 50.0 << number;
-            QTest::addRow("1e16/%s", e.data()) << engine << "1e16" << 50.0 << number;
-            QTest::addRow("20 digits/%s", e.data()) << engine << "12345678901234567890" << 50.0 << number;
-            QTest::addRow("above the bound/%s", e.data()) << engine << "1000000.01" << 50.0 << number;
+            QTest::addRow("1e308/%s", e.data()) << engine << "1e308" << 50.0 << range;
+            QTest::addRow("1e16/%s", e.data()) << engine << "1e16" << 50.0 << range;
+            QTest::addRow("20 digits/%s", e.data()) << engine << "12345678901234567890" << 50.0 << range;
+            QTest::addRow("above the bound/%s", e.data()) << engine << "1000000.01" << 50.0 << range;
         }
     }
     void amountMustBeANumber()

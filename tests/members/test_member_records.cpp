@@ -91,6 +91,30 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(window, "Text1")->isEnabled());
     }
 
+    // 服务器配置 named another database while 会员管理 was open, and another window of the
+    // library then loaded on that one: 会员管理 saves where it loaded.
+    void openWindowKeepsItsDatabase_data() { addEngineRows(); }
+    void openWindowKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        Library state;
+        MessageRecorder boxes;
+        Form1 *window = showMemberRecords(state);
+        db.writeConfig(otherTarget);
+        showGiftList(state);
+        QCOMPARE(state.SharedConnection.leaseCount(), 2);
+
+        window->ButtonClick(QStringLiteral("增加"));
+        const QString number = child<QLineEdit>(window, "Text5")->text();
+        window->ButtonClick(QStringLiteral("保存"));
+        QCOMPARE(boxes.last().text, QStringLiteral("会员添加成功"));
+        QCOMPARE(db.connection().query(QStringLiteral("SELECT count(*) FROM mebrin WHERE 卡号 = ?"), {number}).value(0).toInt(), 1);
+        QCOMPARE(other.query(QStringLiteral("SELECT count(*) FROM mebrin")).value(0).toInt(), 0);
+    }
+
     void addRefusesNumbersThatCannotBeAMembersOwn_data()
     {
         QTest::addColumn<QString>("engine");

@@ -415,18 +415,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("message");
+        const QString added = QStringLiteral("添加成功");
+        const QString stockRange = QStringLiteral("数量必须是 0 到 2147483647 之间的整数，请重新输入！");
+        const QString pointsRange = QStringLiteral("积分必须是 0 到 32767 之间的整数，请重新输入！");
         for (const QString &engine : engineNames()) {
             const QByteArray e = engine.toLatin1();
-            QTest::addRow("whole numbers/%s", e.data()) << engine << " 3 " << "0" << true;
-            QTest::addRow("text/%s", e.data()) << engine << "三" << "5" << false;
-            QTest::addRow("fraction/%s", e.data()) << engine << "3" << "2.5" << false;
-            QTest::addRow("negative price/%s", e.data()) << engine << "3" << "-5" << false;
-            QTest::addRow("largest stock/%s", e.data()) << engine << "2147483647" << "1" << true;
-            QTest::addRow("stock past 32 bits/%s", e.data()) << engine << "2147483648" << "1" << false;
-            QTest::addRow("price of 20 digits/%s", e.data()) << engine << "1" << "12345678901234567890" << false;
-            QTest::addRow("exponent/%s", e.data()) << engine << "1e16" << "1" << false;
-            QTest::addRow("full-width digits/%s", e.data()) << engine << "１２" << "1" << false;
+            QTest::addRow("whole numbers/%s", e.data()) << engine << " 3 " << "0" << added;
+            QTest::addRow("text/%s", e.data()) << engine << "三" << "5" << QStringLiteral("数量必须是整数，请重新输入！");
+            QTest::addRow("fraction/%s", e.data()) << engine << "3" << "2.5" << QStringLiteral("积分必须是整数，请重新输入！");
+            QTest::addRow("negative price/%s", e.data()) << engine << "3" << "-5" << pointsRange;
+            QTest::addRow("largest stock/%s", e.data()) << engine << "2147483647" << "1" << added;
+            QTest::addRow("stock past 32 bits/%s", e.data()) << engine << "2147483648" << "1" << stockRange;
+            QTest::addRow("price of 20 digits/%s", e.data()) << engine << "1" << "12345678901234567890" << pointsRange;
+            QTest::addRow("exponent/%s", e.data()) << engine << "1e16" << "1" << stockRange;
+            QTest::addRow("full-width digits/%s", e.data()) << engine << "１２" << "1" << QStringLiteral("数量必须是整数，请重新输入！");
         }
     }
     void giftNumbersAreWholeAndNotNegative()
@@ -434,13 +437,14 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         QFETCH(QString, stock);
         QFETCH(QString, price);
-        QFETCH(bool, stored);
+        QFETCH(QString, message);
+        const bool stored = message == u"添加成功";
         db.writeConfig();
         Library state;
         MessageRecorder boxes;
         Form5 *window = addingCup(state, stock, price);
         window->ButtonClick(QStringLiteral("保存"));
-        QCOMPARE(boxes.last().text, stored ? QStringLiteral("添加成功") : QStringLiteral("数量和积分必须是大于或等于0的整数！"));
+        QCOMPARE(boxes.last().text, message);
         QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpgl")), stored ? 1 : 0);
         QCOMPARE(window->EditMode(), stored ? Form5::Resting : Form5::Adding);
     }

@@ -106,6 +106,59 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path()));
     }
 
+    // A file an editor wrote in UTF-8 (with or without the mark, ASCII alone included) is read as
+    // UTF-8 and written back whole in it; any other stays GBK.
+    void keepsTheEncodingTheFileHas_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");  // once 数据库名称 is written
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<QString>("server");  // 服务器 read with 4 bytes
+        const QString config = QStringLiteral("[config]\r\n服务器=收银台\r\n");
+        const QString written = QStringLiteral("数据库名称=库存数据\r\n");
+        QTest::newRow("UTF-8") << config << config + written << true << false << QStringLiteral("收银");
+        QTest::newRow("UTF-8 with its mark") << config << config + written << true << true << QStringLiteral("收银");
+        QTest::newRow("GBK") << config << config + written << false << false << QStringLiteral("收银");
+        const QString ascii = QStringLiteral("[system]\r\nacti=true\r\n");
+        QTest::newRow("ASCII") << ascii << ascii + QStringLiteral("[config]\r\n") + written << true << false << QString();
+    }
+    void keepsTheEncodingTheFileHas()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, utf8);
+        QFETCH(bool, mark);
+        const auto bytes = [&](const QString &text) -> QByteArray {
+            return (mark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray()) + (utf8 ? text.toUtf8() : toGbk(text));
+        };
+        writeBytes(bytes(before));
+        QTEST(read(path(), "config", "服务器", 4), "server");
+        QVERIFY(write(path(), "config", "数据库名称", "库存数据"));
+        const auto content = [this] {
+            QFile f(path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(content(), bytes(after));
+        QCOMPARE(read(path(), "config", "数据库名称", 30), QStringLiteral("库存数据"));
+
+        // UTF-8 holds what GBK cannot; a GBK file refuses it and stays as it was.
+        QCOMPARE(write(path(), "dqcz", "操作员", QStringLiteral("Muñoz")), utf8);
+        if (!utf8)
+            QCOMPARE(content(), bytes(after));
+        QCOMPARE(read(path(), "dqcz", "操作员", 30), utf8 ? QStringLiteral("Muñoz") : QString());
+    }
+
+    // Values written together are all written, or none.
+    void severalValuesAtOnce()
+    {
+        QVERIFY(write(path(), {{"config", "服务器", "a"}, {"config", "用户名", "b"}, {"system", "acti", "true"}}));
+        QCOMPARE(read(path(), "config", "用户名", 30), QStringLiteral("b"));
+        QCOMPARE(read(path(), "system", "acti", 30), QStringLiteral("true"));
+        QVERIFY(!write(path(), {{"config", "服务器", "c"}, {"config", "用户名", "x\ny"}}));
+        QCOMPARE(read(path(), "config", "服务器", 30), QStringLiteral("a"));
+    }
+
     void gbkTextIncludesEveryCharacterTheShopTypes()
     {
         // Simplified and traditional Chinese, full-width signs and the euro all have GBK codes.

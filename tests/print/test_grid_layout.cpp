@@ -69,6 +69,7 @@ void GridLayoutTest::countPages_data()
     QTest::newRow("landscape, empty grid") << QStringList{} << 0 << 38 << 1;
     QTest::newRow("landscape, 39 rows") << QStringList{} << 39 << 38 << 2;
     QTest::newRow("landscape, 40 rows") << QStringList{} << 40 << 38 << 2;
+    // The count is a ceiling: rows that fill their pages exactly get no blank page after them.
     QTest::newRow("landscape, 76 rows fill 2 pages") << QStringList{} << 76 << 38 << 2;
     QTest::newRow("landscape, 77 rows") << QStringList{} << 77 << 38 << 3;
     QTest::newRow("portrait") << QStringList{QStringLiteral("Orientation=1")} << 57 << 57 << 1;
@@ -91,6 +92,13 @@ void GridLayoutTest::countPages()
     printtest::prepare(job, *grid);
     QCOMPARE(job.RowsPerPage, rowsPerPage);
     QCOMPARE(job.PageCount, pages);
+
+    // Printed, the last page holds the last row.
+    RecordingSurface paper;
+    QVERIFY(tillora::PrintGridPages(job, paper, 1, 0));
+    QCOMPARE(paper.pageCount(), pages);
+    if (rows > 0)
+        QVERIFY(drawn(paper, QStringLiteral("text"), pages - 1).last().endsWith(QStringLiteral(" %1").arg(rows)));
 }
 
 void GridLayoutTest::bandsLeavingNoRowAreNotCounted()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cleanup();
     void opensOnPageOne();
     void pageKeys();
+    void toolbarAndZoomByKeys();
     void onePageGridWhoseDrawingFails();
     void zoomMovesThePageAndBars();
     void draggingThePage();
@@ -99,7 +100,7 @@ private Q_SLOTS:
     void modalFromPrintPage();
     void deliverableJobPreviewsInTheWindow();
     void voucherPreviewPrintsOnce();
-    void voucherPrintsItsSnapshot();
+    void voucherPrintsTheFieldsAsTheyAreThen();
     void voucherPrinterErrorIsShown();
     void voucherModeEndsWithTheWindow();
     void listPreviewReplacesAnOpenVoucherPreview();
@@ -173,6 +174,34 @@ void PreviewWindowTest::pageKeys()
     QCOMPARE(w.pageImage(), first);
     QCOMPARE(panel(w, 1), QStringLiteral("第 1 页"));
     QCOMPARE(messages.count(), 0);
+}
+
+// Tab reaches the toolbar's buttons and the zoom list; Space or Enter presses a button.
+void PreviewWindowTest::toolbarAndZoomByKeys()
+{
+    GridJob g(100);
+    PagrVisual w(g.job);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *bar = w.findChild<QToolBar *>(QStringLiteral("Tbar"));
+    const auto tabTo = [&](QWidget *target) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Next"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(g.job.CurrentPreviewPage, 2);
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Last"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(g.job.CurrentPreviewPage, 3);
+    auto *cb = w.findChild<QComboBox *>(QStringLiteral("CB"));
+    QVERIFY(tabTo(cb));
+    QTest::keyClick(cb, Qt::Key_Down);
+    QVERIFY(cb->currentText() != QStringLiteral("100%"));
+    QVERIFY(tabTo(bar->widgetForAction(key(w, "Exit"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!w.isVisible());
 }
 
 void PreviewWindowTest::onePageGridWhoseDrawingFails()
@@ -499,7 +528,7 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
 {
     GridJob g(100);  // an earlier list preview left its grid and pages in the job
     testsupport::MessageRecorder messages;
-    PagrVisual *w = tillora::openVoucherPreview(g.job, sampleNote());
+    PagrVisual *w = tillora::openVoucherPreview(g.job, sampleNote);
     QVERIFY(w);
     QVERIFY(g.job.VoucherPrintMode);
     QVERIFY(w->isVisible() && !w->isModal());
@@ -514,7 +543,8 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     // Pressing 打印 again brings the same window forward.
     StockInVoucher other = sampleNote();
     other.quantity.text = QStringLiteral("99");
-    QCOMPARE(tillora::openVoucherPreview(g.job, other), w);
+    const auto otherNote = [&other] { return other; };
+    QCOMPARE(tillora::openVoucherPreview(g.job, otherNote), w);
 
     RecordingSurface paper;
     w->setPrinter(&paper);
@@ -544,7 +574,7 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     QCOMPARE(messages.count(), 0);
 
     // A later 打印 opens a fresh preview of the note it hands over.
-    PagrVisual *next = tillora::openVoucherPreview(g.job, other);
+    PagrVisual *next = tillora::openVoucherPreview(g.job, otherNote);
     QVERIFY(next && next != w);
     QVERIFY(g.job.VoucherPrintMode);
     RecordingSurface second;
@@ -553,17 +583,23 @@ void PreviewWindowTest::voucherPreviewPrintsOnce()
     QVERIFY(texts(second).contains(QStringLiteral("text 8000 2800 99")));
 }
 
-void PreviewWindowTest::voucherPrintsItsSnapshot()
+void PreviewWindowTest::voucherPrintsTheFieldsAsTheyAreThen()
 {
     PrintJob job(Features::program());
     StockInVoucher note = sampleNote();
-    PagrVisual *w = tillora::openVoucherPreview(job, note);
+    PagrVisual *w = tillora::openVoucherPreview(job, [&note] { return note; });
+    const QImage shown = w->pageImage();
     note.quantity.text = QStringLiteral("30");  // the stock-in window's box changed afterwards
+    // The preview keeps the note it opened with, also when it is drawn again.
+    selectZoom(*w, QStringLiteral("50%"));
+    selectZoom(*w, QStringLiteral("100%"));
+    QCOMPARE(w->pageImage(), shown);
     RecordingSurface paper;
     w->setPrinter(&paper);
     key(*w, "Print")->trigger();
     QCOMPARE(paper.setupLog(), (QStringList{"orientation 1", "copies 1"}));
-    QVERIFY(texts(paper).contains(QStringLiteral("text 8000 2800 24")));
+    QVERIFY(texts(paper).contains(QStringLiteral("text 8000 2800 30")));
+    QVERIFY(!texts(paper).contains(QStringLiteral("text 8000 2800 24")));
     QVERIFY(!job.VoucherPrintMode);
     QVERIFY(w->isVisible());  // the window stays open after printing
 }
@@ -571,7 +607,7 @@ void PreviewWindowTest::voucherPrintsItsSnapshot()
 void PreviewWindowTest::voucherPrinterErrorIsShown()
 {
     PrintJob job(Features::program());
-    PagrVisual *w = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *w = tillora::openVoucherPreview(job, sampleNote);
     testsupport::MessageRecorder messages;
     RecordingSurface broken;
     broken.failAtDrawing(1);
@@ -594,7 +630,7 @@ void PreviewWindowTest::voucherPrinterErrorIsShown()
 void PreviewWindowTest::voucherModeEndsWithTheWindow()
 {
     PrintJob job(Features::program());
-    QPointer<PagrVisual> w = tillora::openVoucherPreview(job, sampleNote());
+    QPointer<PagrVisual> w = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(job.VoucherPrintMode);
     key(*w, "Exit")->trigger();
     QVERIFY(!job.VoucherPrintMode);
@@ -603,7 +639,7 @@ void PreviewWindowTest::voucherModeEndsWithTheWindow()
     QVERIFY(w.isNull());
 
     // Closed by Escape as well.
-    PagrVisual *again = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *again = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(job.VoucherPrintMode);
     again->reject();
     QVERIFY(!job.VoucherPrintMode);
@@ -615,7 +651,7 @@ void PreviewWindowTest::listPreviewReplacesAnOpenVoucherPreview()
     auto grid = printtest::numberedGrid(10);
     PrintJob job(Features::program());
     tillora::installPreviewWindow(job);
-    PagrVisual *voucher = tillora::openVoucherPreview(job, sampleNote());
+    PagrVisual *voucher = tillora::openVoucherPreview(job, sampleNote);
     QVERIFY(voucher && job.VoucherPrintMode);
 
     QStringList seen;
@@ -634,7 +670,7 @@ void PreviewWindowTest::listPreviewReplacesAnOpenVoucherPreview()
 void PreviewWindowTest::frontDeskBuildHasNoVoucher()
 {
     PrintJob job(Features::frontDesk());
-    QVERIFY(!tillora::openVoucherPreview(job, sampleNote()));
+    QVERIFY(!tillora::openVoucherPreview(job, sampleNote));
     QVERIFY(!job.VoucherPrintMode);
     QVERIFY(!PagrVisual::find(job));
 }

@@ -68,6 +68,12 @@ void verifyTexts(const QString &printed)
         QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + printed));
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Directs printer to the tests' CUPS queue; the job's file arrives under title.
 void toQueue(QPrinter &printer, const QString &title)
 {
@@ -91,22 +97,24 @@ private Q_SLOTS:
 
 void PrintDestinationsTest::dialogChoiceGoesWhereChosen_data()
 {
-    QTest::addColumn<QString>("choice");
-    QTest::newRow("printer") << QStringLiteral("printer");
-    QTest::newRow("PDF file") << QStringLiteral("file");
-    QTest::newRow("cancelled") << QStringLiteral("cancelled");
+    QTest::addColumn<QStringList>("choices");  // one print dialog each, in turn
+    QTest::newRow("printer") << QStringList{"printer"};
+    QTest::newRow("PDF file") << QStringList{"file"};
+    QTest::newRow("cancelled") << QStringList{"cancelled"};
+    QTest::newRow("file, then printer") << QStringList{"file", "printer"};
+    QTest::newRow("printer, file, printer") << QStringList{"printer", "file", "printer"};
+    QTest::newRow("file, printer, cancelled, file") << QStringList{"file", "printer", "cancelled", "file"};
 }
 
 void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
 {
-    QFETCH(QString, choice);
-    if (choice == QLatin1String("printer"))
+    QFETCH(QStringList, choices);
+    if (choices.contains(QStringLiteral("printer")))
         SKIP_WITHOUT_CUPS();
     PriceList list;
-    const QString title = CupsQueue::uniqueTitle(QStringLiteral("dialog_") + choice);
-    list.job.CurrentPrinter().setDocName(title);
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("商品清单.pdf"));
+    QString choice;
     printtest::PrintDialogAnswer dialog([&](PrintDialogRequest r) -> std::optional<PrintDialogRequest> {
         if (choice == QLatin1String("cancelled"))
             return std::nullopt;
@@ -121,30 +129,46 @@ void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
     });
     testsupport::MessageRecorder messages;
     PagrVisual w(list.job);
-    w.findChild<QAction *>(QStringLiteral("PrintSetup"))->trigger();
-    QCOMPARE(messages.count(), 0);
+    // What a file holds once its print is over: a later print that is not to it leaves it so.
+    const QByteArray kept("printed before");
+    QString lastChosen;
+    for (int step = 0; step < choices.size(); ++step) {
+        choice = choices[step];
+        const QString title = CupsQueue::uniqueTitle(QStringLiteral("dialog_") + choice);
+        list.job.CurrentPrinter().setDocName(title);
+        const bool fileBefore = QFile::exists(file);
+        w.findChild<QAction *>(QStringLiteral("PrintSetup"))->trigger();
+        QCOMPARE(messages.count(), 0);
+        // The dialog offers what was chosen last, and the file once one was chosen.
+        const PrintDialogRequest offered = dialog.requests.at(step);
+        if (!lastChosen.isEmpty())
+            QCOMPARE(offered.destination, lastChosen == QLatin1String("file") ? PrintDialogRequest::PdfFile
+                                                                              : PrintDialogRequest::Printer);
+        if (choices.mid(0, step).contains(QStringLiteral("file")))
+            QCOMPARE(offered.fileName, file);
 
-    if (choice == QLatin1String("cancelled")) {
-        QVERIFY(!QFile::exists(file));
-        QVERIFY(!CupsQueue::arrived(title));
-        return;
+        if (choice == QLatin1String("file")) {
+            verifyTexts(testsupport::pdfText(file));
+            QVERIFY(!CupsQueue::arrived(title));
+        } else {
+            if (choice == QLatin1String("printer")) {
+                const QString arrived = CupsQueue::waitForJob(title);
+                QVERIFY2(!arrived.isEmpty(), qPrintable(title));
+                verifyTexts(testsupport::pdfText(arrived));
+            } else {
+                QVERIFY(!CupsQueue::arrived(title));
+            }
+            QCOMPARE(QFile::exists(file), fileBefore);
+            if (fileBefore)
+                QCOMPARE(contents(file), kept);
+        }
+        if (QFile::exists(file)) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kept) == kept.size());
+        }
+        if (choice != QLatin1String("cancelled"))
+            lastChosen = choice;
     }
-    if (choice == QLatin1String("printer")) {
-        const QString arrived = CupsQueue::waitForJob(title);
-        QVERIFY2(!arrived.isEmpty(), qPrintable(title));
-        verifyTexts(testsupport::pdfText(arrived));
-        QVERIFY(!QFile::exists(file));
-        return;
-    }
-    verifyTexts(testsupport::pdfText(file));
-    QVERIFY(!CupsQueue::arrived(title));
-    // The file is offered again while the program runs, also after printing elsewhere.
-    list.job.CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
-    QFile::remove(file);
-    w.findChild<QAction *>(QStringLiteral("PrintSetup"))->trigger();
-    QCOMPARE(dialog.requests.size(), 2);
-    QCOMPARE(dialog.requests.last().fileName, file);
-    verifyTexts(testsupport::pdfText(file));
 }
 
 void PrintDestinationsTest::exactPaperSizes_data()

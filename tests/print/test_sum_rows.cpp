@@ -54,7 +54,7 @@ private Q_SLOTS:
     void pageSumsAndGrandTotalOverAPageRange();
     void noSumRowsUnlessTheFlagIsOne();
     void cellsThatAreNoNumbers();
-    void hiddenSummedColumnStillSums();
+    void hiddenSummedColumns();
     void grandTotalOnAFullLastPage_data();
     void grandTotalOnAFullLastPage();
 };
@@ -198,18 +198,21 @@ void SumRowsTest::cellsThatAreNoNumbers()
     QVERIFY(job.DrawingFailed);
 }
 
-void SumRowsTest::hiddenSummedColumnStillSums()
+void SumRowsTest::hiddenSummedColumns()
 {
     printtest::ProgramFolder folder(SumLines);
-    auto grid = printtest::makeGrid({{QStringLiteral("数量"), 0}, {QStringLiteral("名称"), 1000}},
-                                    {{QStringLiteral("2"), QStringLiteral("a")}, {QStringLiteral("3"), QStringLiteral("b")}});
+    auto grid = printtest::makeGrid({{QStringLiteral("数量"), 0}, {QStringLiteral("名称"), 1000}, {QStringLiteral("金额"), 0}},
+                                    {{QStringLiteral("5"), QStringLiteral("a"), QStringLiteral("1.5")},
+                                     {QStringLiteral("7"), QStringLiteral("b"), QStringLiteral("2")}});
     PrintJob job(Features::program());
     job.PrintTotalsFlag = 1;
     printtest::prepare(job, *grid);
     RecordingSurface paper;
     QVERIFY(tillora::PrintGridPages(job, paper, 1, 0));
-    QCOMPARE(sumTexts(paper, 0).value(1).section(QLatin1Char(' '), 3), QStringLiteral("数量[5] "));
-    QCOMPARE(sumTexts(paper, 0).value(3).section(QLatin1Char(' '), 3), QStringLiteral("数量[5] "));
+    // The page sum leaves out a hidden first column, not a hidden later one; the grand total
+    // adds both.
+    QCOMPARE(sumTexts(paper, 0).value(1).section(QLatin1Char(' '), 3), QStringLiteral("数量[0] 金额[3.50] "));
+    QCOMPARE(sumTexts(paper, 0).value(3).section(QLatin1Char(' '), 3), QStringLiteral("数量[12] 金额[3.50] "));
 }
 
 void SumRowsTest::grandTotalOnAFullLastPage_data()

@@ -7,6 +7,7 @@
 #include "common/config_settings.h"
 #include "common/program_folder.h"
 #include "platform/rf/mifare_card.h"
+#include "platform/rf/reader_functions.h"
 #include "platform/rf/simulated_reader.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -326,12 +327,45 @@ private Q_SLOTS:
         QCOMPARE(CardNumberFromBlock(checkout.ReadMemberCard(kIdentifier).block), kNumber);
 
         session.CloseReader();  // the member desk closes: the checkout keeps its reader
+        session.CloseReader();  // its next window closes too, having opened nothing
+        QCOMPARE(platform::rf::rf_exit(checkout.ReaderHandle()), int(platform::rf::NotOpen));  // never opened it
         QVERIFY(reader->isOpen());
         QCOMPARE(checkout.ReadMemberCard(kIdentifier).status, qint16(0));
         checkout.CloseReader();
         QVERIFY(!reader->isOpen());
         QCOMPARE(reader->trace().at(functionsCalled().lastIndexOf(u"rf_init"_s)).result, int(platform::rf::PortBusy));
-        QCOMPARE(functionsCalled().count(u"rf_exit"_s), 1);  // the last one out closes it
+        const auto closes = std::count_if(reader->trace().begin(), reader->trace().end(), [](const auto &call) {
+            return call.function == u"rf_exit" && call.result == platform::rf::Ok;
+        });
+        QCOMPARE(closes, 1);  // the last one out closes it
+    }
+
+    // A window that closes before any card action, in a process that has chosen no reader yet
+    // (the checkout opened and closed first), leaves the choice to the first open.
+    void closeBeforeAnyOpenChoosesNoReader()
+    {
+        platform::rf::installBackend({}, nullptr);
+        session.CloseReader();
+        QVERIFY(!platform::rf::hasActiveBackend());
+        QVERIFY(MifareCard::factoryNew(kSerial).save(simulatedCardPath()));
+        QCOMPARE(initialise(), CardOutcome::Initialised);
+        QCOMPARE(MifareCard::load(simulatedCardPath())->accessConditions(5),
+                 std::optional<platform::rf::AccessConditions>({0, 0, 0, 1}));
+    }
+
+    // A reader held from before the backend changed is no longer this session's to close.
+    void leaseOfAnEarlierBackendClosesNothing()
+    {
+        session.ReadMemberCard(kIdentifier);
+        SimulatedReader &next = platform::rf::installSimulatedReader();
+        next.presentCard(MifareCard::factoryNew(kSerial));
+        ReaderSession checkout;
+        checkout.ReadMemberCard(kIdentifier);
+        QCOMPARE(checkout.ReaderHandle(), session.ReaderHandle());  // each backend counts from 1
+        session.CloseReader();
+        QVERIFY(next.isOpen());
+        checkout.CloseReader();
+        QVERIFY(!next.isOpen());
     }
 
     // A fresh installation: no reader named, no card file; a new card lies on the simulated reader.

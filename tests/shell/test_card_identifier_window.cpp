@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include "common/program_state.h"
-#include "common/schema.h"
 #include "shell/card_identifier_window.h"
 #include "tests/shell/window_test_support.h"
 #include "tests/support/db_fixture.h"
@@ -141,13 +140,9 @@ private Q_SLOTS:
         TILLORA_DB_FIXTURE(db);
         db.writeConfig();
         db.connection().execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'A1')"));
-        const platform::db::Target otherTarget = db.newTarget(QStringLiteral("other"));
-        {
-            Connection other;
-            other.open(otherTarget, Connection::Create::IfMissing);
-            common::schema::create(other);
-            other.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'B2')"));
-        }
+        Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("other"), other);
+        other.execute(QStringLiteral("INSERT INTO bz (ID, 标识) VALUES (1, 'B2')"));
         Module1 state(db.folder().path());
         MessageRecorder boxes;
         Form11 first(state);
@@ -162,10 +157,7 @@ private Q_SLOTS:
         second.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("d4"));
         second.save();
         QCOMPARE(bzRows(db.connection()), QStringList{QStringLiteral("1=c3")});
-        Connection other;
-        other.open(otherTarget);
         QCOMPARE(bzRows(other), QStringList{QStringLiteral("1=d4")});
-        other.close();
 
         // Each closing gives back its own lease; the next window after both uses the new values.
         first.close();

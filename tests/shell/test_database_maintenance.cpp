@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <unistd.h>
 
 #include "common/config_settings.h"
 #include "common/program_state.h"
 #include "common/schema.h"
+#include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
 #include "platform/db/maintenance.h"
 #include "platform/ui/file_dialogs.h"
@@ -143,7 +146,7 @@ private Q_SLOTS:
         const QString original = dump(c);
         // An open window's lease of the shared connection.
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         QCOMPARE(otherSessions(c).size(), 1);
         QWidget mainWindow;
 
@@ -172,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(platform::db::isBackup(path, common::schema::qndata()));
         QVERIFY(mainWindow.isEnabled());
         QVERIFY(otherSessions(c).isEmpty());  // the window's session was ended …
-        QCOMPARE(state.SharedConnection.query(QStringLiteral("SELECT count(*) FROM spfl")).value(0).toLongLong(), 2);  // … and comes back
+        QCOMPARE(window.query(QStringLiteral("SELECT count(*) FROM spfl")).value(0).toLongLong(), 2);  // … and comes back
 
         c.execute(QStringLiteral("DELETE FROM spfl WHERE flbm = '002'"));
         c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('新', '003')"));
@@ -200,7 +203,7 @@ private Q_SLOTS:
         }
         QVERIFY(mainWindow.isEnabled());
         QCOMPARE(dump(c), original);
-        QCOMPARE(state.SharedConnection.query(QStringLiteral("SELECT 标识 FROM bz")).value(0).toString(), QStringLiteral("A1"));
+        QCOMPARE(window.query(QStringLiteral("SELECT 标识 FROM bz")).value(0).toString(), QStringLiteral("A1"));
         // Identities go on from the backup's counters.
         c.execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('新', '003')"));
         QCOMPARE(c.query(QStringLiteral("SELECT id FROM spfl WHERE flbm = '003'")).value(0).toLongLong(), 3);
@@ -280,7 +283,7 @@ private Q_SLOTS:
         const QString before = dump(c);
         const QByteArray preparedBytes = [&] { QFile f(prepared); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         const QStringList sessions = otherSessions(c);
         QWidget mainWindow;
 
@@ -328,7 +331,7 @@ private Q_SLOTS:
         fill(c);
         const QString before = dump(c);
         Module1 state(db.folder().path());
-        state.SharedConnection.open(db.target());
+        platform::db::ConnectionLease window(state.SharedConnection, db.target());
         const QStringList sessions = otherSessions(c);
 
         const QString file = db.folder().file(QStringLiteral("other.bak"));
@@ -387,6 +390,44 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.last().text, QStringLiteral("数据备份成功！"));
         QVERIFY(platform::db::isBackup(path, common::schema::qndata()));
+    }
+
+    // The open embedded database itself, by whatever path names it, is no place for a backup.
+    void backupOntoTheDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"its own path", "a path through ..", "a symbolic link", "a hard link"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void backupOntoTheDatabaseIsRefused()
+    {
+        QFETCH(QString, how);
+        TILLORA_DB_FIXTURE(db, platform::db::Engine::SQLite);
+        fill(db.connection());
+        const QString live = db.target().sqliteFile;
+        QString path = live;
+        if (how == u"a path through ..") {
+            path = db.folder().file(QStringLiteral("Data/../Data/")) + QFileInfo(live).fileName();
+        } else if (how == u"a symbolic link") {
+            path = db.folder().file(QStringLiteral("link.bak"));
+            QVERIFY(QFile::link(live, path));
+        } else if (how == u"a hard link") {
+            path = db.folder().file(QStringLiteral("hard.bak"));
+            QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const QString before = dump(db.connection());
+        QWidget mainWindow;
+        MessageRecorder boxes;
+        FileDialogAnswer dialog(path);
+        BackupDatabase(&mainWindow, db.settings());
+        QCOMPARE(boxes.count(), 1);  // before the question: nothing ended, nothing written
+        QCOMPARE(boxes.last().text, QStringLiteral("不能备份到正在使用的数据库文件 ") + path + QStringLiteral("，请另选一个备份文件。"));
+        QCOMPARE(boxes.last().style, 48);
+        QCOMPARE(boxes.last().title, QStringLiteral("Tillora"));
+        QVERIFY(mainWindow.isEnabled());
+        QVERIFY(!platform::db::isBackup(live, common::schema::qndata()));
+        QVERIFY_THROWS_EXCEPTION(platform::db::Error, platform::db::writeBackup(db.target(), path, common::schema::qndata()));
+        QCOMPARE(dump(db.connection()), before);
     }
 
     // A backup into an existing file replaces it: a later restore brings back the new state.

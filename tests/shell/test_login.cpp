@@ -78,8 +78,7 @@ class TestLogin : public QObject {
         addOperator(c, 3, QStringLiteral("老用户"), QStringLiteral("plain"), 1);
         db_->writeConfig();
         state_ = std::make_unique<Module1>(db_->folder().path());
-        state_->SharedConnection.open(db_->target());
-        auto *login = showWindow<Form3>(*state_);
+        auto *login = showWindow<Form3>(*state_, platform::db::ConnectionLease(state_->SharedConnection, db_->target()));
         return login;
     }
     static QLineEdit *box(Form3 *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
@@ -303,8 +302,7 @@ private Q_SLOTS:
         // The login window's load step does it on the start-up's connection.
         db.writeConfig();
         state_ = std::make_unique<Module1>(db.folder().path());
-        state_->SharedConnection.open(db.target());
-        Form3 login(*state_);
+        Form3 login(*state_, platform::db::ConnectionLease(state_->SharedConnection, db.target()));
         for (const Line &l : lines)
             QCOMPARE(c.query(QStringLiteral("SELECT 标志 FROM sprk WHERE rkid = ?"), {l.rkid}).value(0).toString(),
                      QString::fromLatin1(l.expected));

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,18 @@ private Q_SLOTS:
         const QString first = panel(5);
         QTRY_VERIFY_WITH_TIMEOUT(panel(5) != first, 2500);
         QCOMPARE(window_->findChild<QTimer *>(QStringLiteral("Timer1"))->interval(), 1000);
+    }
+
+    // The status bar's design widths (1091 pixels in all) never push the window past a
+    // narrower screen's edge.
+    void fitsANarrowScreen()
+    {
+        Form4 &window = openMain(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = window.screen()->availableGeometry();
+        QVERIFY2(area.width() < 1091, "the test screen is wide enough for the design widths");
+        QVERIFY(window.frameGeometry().width() <= area.width());
+        QVERIFY(window.frameGeometry().height() <= area.height());
     }
 
     void clerkLosesMemberSalesAndSystemCommands_data()

@@ -203,6 +203,48 @@ private Q_SLOTS:
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }
 
+    // The login records the operator's name in config.ini: a name GBK cannot hold is refused at
+    // save, before anything is written, so that a rename cannot lock the only administrator out.
+    void nameConfigIniCannotHoldIsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QString>("name");
+        for (const QString &engine : testsupport::engineNames()) {
+            QTest::newRow(qPrintable(u"add/" + engine)) << engine << false << QStringLiteral("Muñoz");
+            QTest::newRow(qPrintable(u"rename the administrator/" + engine)) << engine << true << QStringLiteral("管理员ß");
+        }
+    }
+    void nameConfigIniCannotHoldIsRefused()
+    {
+        QFETCH(bool, modify);
+        QFETCH(QString, name);
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        Connection &c = db.connection();
+        addRow(c, 1, QStringLiteral("管理员"), 1);
+        const QStringList before = rows(c);
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form5 window(state);
+        Controls ui(window);
+        if (modify) {
+            window.OperatorTreeClick(ui.tree->topLevelItem(0));
+            window.StartModifyOperator();
+        } else {
+            window.StartAddOperator();
+        }
+        ui.name->setText(name);
+        ui.password->setText(QStringLiteral("x"));
+        window.SaveOperator();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("用户名中有 config.ini 不能保存的字符，请改正后再保存。"));
+        QCOMPARE(boxes.last().style, 64);
+        QCOMPARE(boxes.last().title, kTitle);
+        QCOMPARE(rows(c), before);
+        QCOMPARE(ui.names(), QStringList{QStringLiteral("管理员")});
+    }
+
     // Neither a delete nor a change of rights may leave the database without an administrator.
     void lastAdministratorStays_data() { testsupport::addEngineRows(); }
     void lastAdministratorStays()

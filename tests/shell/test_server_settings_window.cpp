@@ -1,6 +1,7 @@
 // The server settings window: what it shows, what it saves, and Enter closing without saving.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -139,6 +140,35 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QCOMPARE(value("服务器"), QStringLiteral("(local)"));  // none of the four was written
         QCOMPARE(value("数据库名称"), QString());
+    }
+
+    // A config.ini an editor wrote in UTF-8: its values show (the mark hides no section), and the
+    // save writes the whole file back in UTF-8, never a GBK line among UTF-8 ones.
+    void editorsUtf8FileStaysUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("without the mark") << QByteArray();
+        QTest::newRow("with the mark") << QByteArrayLiteral("\xEF\xBB\xBF");
+    }
+    void editorsUtf8FileStaysUtf8()
+    {
+        QFETCH(QByteArray, mark);
+        const auto writeFile = [](const QByteArray &bytes) {
+            QFile f(common::configIniPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        writeFile(mark + QStringLiteral("[config]\n服务器=(local)\n数据库名称=门店\n[qjbzl]\n单位名称=好又多超市\n").toUtf8());
+        Form1 window(*state_);
+        window.show();
+        QCOMPARE(box(window, "txtSQL")->text(), QStringLiteral("(local)"));
+        QCOMPARE(box(window, "Text2")->text(), QStringLiteral("门店"));
+        box(window, "txtUser")->setText(QStringLiteral("收银员"));
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdLogin")), Qt::LeftButton);
+        QFile f(common::configIniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), mark + QStringLiteral("[config]\r\n服务器=(local)\r\n数据库名称=门店\r\n用户名=收银员\r\n"
+                                                    "[qjbzl]\r\n单位名称=好又多超市\r\n").toUtf8());
     }
 
     void escClosesWithoutSaving()

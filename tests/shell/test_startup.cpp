@@ -180,8 +180,10 @@ private Q_SLOTS:
         testsupport::MessageRecorder boxes;
         QVERIFY(Form2(*state_).run());
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(state_->SharedConnection.query(QStringLiteral("SELECT id FROM yyrbbmx WHERE 单号 = '1'")).value(0).toInt(), 1);
-        QVERIFY(state_->SharedConnection.query(QStringLiteral("SELECT 余额, 积分 FROM gs")).eof());
+        Connection db;
+        db.open(Target::sqlite(dataFile("qndata.db")));
+        QCOMPARE(db.query(QStringLiteral("SELECT id FROM yyrbbmx WHERE 单号 = '1'")).value(0).toInt(), 1);
+        QVERIFY(db.query(QStringLiteral("SELECT 余额, 积分 FROM gs")).eof());
     }
 
     void failedStartOpensTheSettingsWithEmptyBoxes()
@@ -194,6 +196,32 @@ private Q_SLOTS:
         QVERIFY(settings);
         for (const char *name : {"txtSQL", "txtUser", "txtPW", "Text2"})
             QCOMPARE(settings->findChild<QLineEdit *>(QLatin1String(name))->text(), QString());
+    }
+
+    // The failure box says first what is wrong in plain words, then what the driver said.
+    void failureSaysWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server refuses the connection")
+            << "127.0.0.1,1" << "无法连接到数据库服务器，请检查服务器地址、端口和网络。\r\nconnection to server at \"127.0.0.1\", port 1 failed: Connection refused";
+        QTest::newRow("port past 65535") << "127.0.0.1,70000" << "服务器 127.0.0.1 的端口无效：端口必须是 1 到 65535 之间的整数。";
+    }
+    void failureSaysWhatIsWrong()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, text);
+        common::writeSetting(QStringLiteral("system"), QStringLiteral("acti"), QStringLiteral("true"));
+        const QString password = QStringLiteral("Shop-Secret-7");
+        const std::pair<const char16_t *, QString> values[] = {
+            {u"服务器", server}, {u"用户名", QStringLiteral("sa")}, {u"密码", password}, {u"数据库名称", QStringLiteral("qndata")}};
+        for (const auto &[key, value] : values)
+            common::writeSetting(QStringLiteral("config"), QString::fromUtf16(key), value);
+        testsupport::MessageRecorder boxes;
+        QVERIFY(!Form2(*state_).run());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().text.startsWith(text), qPrintable(boxes.last().text));
+        QVERIFY(!boxes.last().text.contains(password));
     }
 
     // A failing run after a save returns the stage to 1 and keeps the same settings window open;
@@ -242,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(Form2(state).run());
         QCOMPARE(boxes.count(), 0);
         QVERIFY(openWindow<Form3>());
-        QCOMPARE(state.SharedConnection.connection().target().engine, db.engine());
+        QCOMPARE(state.SharedConnection.leaseCount(), 1);  // the login window's, on the database named
         shelltest::closeAllWindows();
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }

@@ -140,6 +140,32 @@ private Q_SLOTS:
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }
 
+    // 服务器配置 named another database while the window was open, and a second supplier
+    // window then loaded on that one: each saves where it loaded.
+    void openWindowKeepsItsDatabase_data() { testsupport::addEngineRows(); }
+    void openWindowKeepsItsDatabase()
+    {
+        TILLORA_DB_FIXTURE(db);
+        prepare(db, {});
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        supvane::LibraryState state;
+        MessageRecorder boxes;
+        Form1 first(state);
+        db.writeConfig(otherTarget);
+        Form1 second(state);
+        for (auto [window, code] : {std::pair{&first, "01"}, std::pair{&second, "02"}}) {
+            window->ButtonClick(QStringLiteral("增加"));
+            type(*window, QString::fromLatin1(code), QStringLiteral("甲"), QStringLiteral("123"));
+            window->ButtonClick(QStringLiteral("保存"));
+            QCOMPARE(boxes.last().text, QStringLiteral("添加成功"));
+        }
+        QCOMPARE(count(db.connection(), QStringLiteral("编号 = '01'")), 1);
+        QCOMPARE(count(db.connection(), QStringLiteral("1 = 1")), 1);
+        QCOMPARE(count(other, QStringLiteral("编号 = '02'")), 1);
+        QCOMPARE(count(other, QStringLiteral("1 = 1")), 1);
+    }
+
     void adding_data() { testsupport::addEngineRows(); }
     void adding()
     {

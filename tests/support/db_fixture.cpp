@@ -118,6 +118,14 @@ Target DbFixture::newTarget(const QString &suffix)
     return serverTarget(name);
 }
 
+Target DbFixture::newDatabase(const QString &suffix, platform::db::Connection &connection)
+{
+    const Target target = newTarget(suffix);
+    connection.open(target, platform::db::Connection::Create::IfMissing);
+    common::schema::create(connection);
+    return target;
+}
+
 common::ServerSettings DbFixture::settingsFor(const Target &target) const
 {
     if (target.engine == Engine::SQLite)

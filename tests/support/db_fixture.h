@@ -58,6 +58,8 @@ public:
 
     // Another database on the same engine that does not exist yet; dropped with the fixture.
     platform::db::Target newTarget(const QString &suffix);
+    // Such a database made with the schema, open on `connection` (where the test puts its rows).
+    platform::db::Target newDatabase(const QString &suffix, platform::db::Connection &connection);
 
 private:
     common::ServerSettings settingsFor(const platform::db::Target &target) const;

@@ -1,5 +1,7 @@
 #pragma once
 // A window's control by its object name; a missing one ends the test at once, with its name.
+// The open windows of a kind, and closing them all between tests.
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +14,16 @@ T *child(QWidget *window, const QString &name)
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
+}
+
+// Closes every open window and deletes those that delete themselves on close, so that no
+// window of one test outlives the state it refers to.
+inline void closeAllWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace testsupport

@@ -68,6 +68,13 @@ QSizeF pdfPageSize(const QString &path)
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
+QImage pdfPageImage(const QString &path, int dpi)
+{
+    const auto pgm = run(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                                      QStringLiteral("-r"), QString::number(dpi), path});
+    return pgm ? QImage::fromData(*pgm, "PGM") : QImage();
+}
+
 bool CupsQueue::named()
 {
     return !qEnvironmentVariableIsEmpty("CUPS_SERVER") && !name().isEmpty() && !outFolder().isEmpty();

@@ -1,6 +1,7 @@
 #pragma once
 // Reading printed pages back: the text of a PDF file and where its words stand, and the PDF queue
 // of the tests' own CUPS server (scripts/with_cups.sh), whose jobs arrive as PDF files.
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -20,6 +21,8 @@ struct PdfWord {
 QList<PdfWord> pdfWords(const QString &path);
 // The page size of the first page in points (pdfinfo); empty when it cannot be read.
 QSizeF pdfPageSize(const QString &path);
+// The first page in grey at dpi (pdftoppm); null when it cannot be read.
+QImage pdfPageImage(const QString &path, int dpi);
 
 class CupsQueue {
 public:
