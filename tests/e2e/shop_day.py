@@ -300,8 +300,9 @@ def sales(shop):
         k("Return")
         shop.answer(boxes, "结账成功！")
 
-    # F5 puts the focus in the entry box; the right frame then lies before it in the Tab order:
-    # 实收, ✓, 现金, 银行卡, 会员卡, the entry box; the buttons above come before them.
+    # F5 puts the focus in the entry box. The Tab order runs along the buttons at the top, through
+    # the tree and the lists, then down the right frame: 实收, ✓, 现金, 银行卡, 会员卡, the entry
+    # box, 开钱箱(F4), and round to the buttons at the top.
     enter("3")
     k("F5", *["shift+Tab"] * 5)  # 实收
     t("10")
@@ -317,7 +318,7 @@ def sales(shop):
 
     enter("4")
     k("F5", "shift+Tab", "space")  # 会员卡
-    k("F5", *["shift+Tab"] * 6, "space")  # 读卡, past 退出: 实收 is disabled for a card payment
+    k("F5", *["Tab"] * 6, "space")  # 读卡: past 开钱箱 and round to the fifth button at the top
     password = d.window("密码验证")
     d.type(password, MEMBER_PASSWORD, "密码验证")
     d.keys(password, "Return", what="密码验证")
