@@ -12,6 +12,7 @@ The PostgreSQL run takes its server from TILLORA_TEST_PG_* (scripts/with_postgre
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -370,6 +371,8 @@ def main():
         print("no receipt printer (TILLORA_TEST_CUPS_QUEUE): run under scripts/with_cups.sh")
         return SKIP
 
+    # A run ended from outside (ctest's timeout) still stops its program and display.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     workdir = tempfile.mkdtemp(prefix=f"tillora-e2e-{args.engine}-")
     desktop = Desktop(workdir, *map(int, args.screen.split("x")))
     shop = Shop(args, desktop, workdir)
