@@ -9,6 +9,7 @@ import subprocess
 import time
 
 WAIT = 60  # seconds; the machine is shared and loaded
+SETTLE = 10  # seconds a new window may take to reach its place
 
 
 class StepFailed(Exception):
@@ -115,12 +116,20 @@ class Desktop:
             return None
         return x - left, y - top, w + left + right, h + top + bottom
 
+    def inside(self, frame):
+        x, y, w, h = frame
+        return x >= 0 and y >= 0 and x + w <= self.size[0] and y + h <= self.size[1]
+
     def check_inside(self, window, title):
-        """Notes a window that does not lie wholly inside the screen, frame included; the step
-        goes on, so that one misplaced window does not hide what follows it."""
-        x, y, w, h = self.frame(window)
+        """Notes a window that does not come to lie wholly inside the screen, frame included, in
+        the few seconds the program and the window manager may take to settle a new window's
+        place; the step goes on, so that one misplaced window does not hide what follows it."""
+        deadline = time.monotonic() + SETTLE
+        while not self.inside(frame := self.frame(window) or (-1, -1, 0, 0)) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        x, y, w, h = frame
         width, height = self.size
-        if (x < 0 or y < 0 or x + w > width or y + h > height) and not any(f"“{title}”" in n for n in self.outside):
+        if not self.inside(frame) and not any(f"“{title}”" in n for n in self.outside):
             self.outside.append(f"“{title}” lies outside the {width} × {height} screen: frame at {x}, {y}, "
                                 f"{w} × {h} (screenshot: {self.screenshot('outside')})")
 
