@@ -76,25 +76,30 @@ inline double percentile(const std::vector<double> &sorted, double p)
 
 inline void header()
 {
-    std::printf("%-10s %-44s %9s %9s %9s %9s %7s %7s\n", "engine", "work", "ours p50", "ours p95", "raw p50", "raw p95",
+    std::printf("%-10s %-52s %9s %9s %9s %9s %7s %7s\n", "engine", "work", "ours p50", "ours p95", "raw p50", "raw p95",
                 "p50 x", "p95 x");
 }
 
-// Times ours and raw alternately (after one warm-up run of each) and prints one line.
+// Times ours and raw alternately (after one warm-up run of each) and prints one line. `prepare`,
+// untimed, brings ours back to where each run starts.
 inline void compare(platform::db::Engine e, const QString &work, int runs, const std::function<void()> &ours,
-                    const std::function<void()> &raw)
+                    const std::function<void()> &raw, const std::function<void()> &prepare = {})
 {
+    if (prepare)
+        prepare();
     ours();
     raw();
     std::vector<double> o, r;
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         o.push_back(timeRuns(1, ours)[0]);
         r.push_back(timeRuns(1, raw)[0]);
     }
     std::sort(o.begin(), o.end());
     std::sort(r.begin(), r.end());
     const double o50 = percentile(o, 0.5), o95 = percentile(o, 0.95), r50 = percentile(r, 0.5), r95 = percentile(r, 0.95);
-    std::printf("%-10s %-44s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", engineName(e), qPrintable(work), o50, o95, r50, r95,
+    std::printf("%-10s %-52s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", engineName(e), qPrintable(work), o50, o95, r50, r95,
                 r50 > 0 ? o50 / r50 : 0, r95 > 0 ? o95 / r95 : 0);
     std::fflush(stdout);
 }

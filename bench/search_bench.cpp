@@ -1,14 +1,30 @@
 // The checkout's and the stock-in's product search per keystroke, at each catalogue size: a text
 // of a few products, a one-character prefix that most products share (the list is capped) and a
 // text that matches nothing. Raw is the same statement run through Qt SQL alone.
+// Then the windows themselves, driven by keys posted into the event queue: one keystroke whose
+// search lists 32 767 hits (raw: its query alone), and a 13-digit bar code scanned and Entered as
+// a scanner sends it, every key in the queue before the first is handled, until the product is in
+// the basket or the note (raw: one query per key, as a search on every key costs at query speed);
+// and the scan once more with its first key handled alone.
 //   tillora-searchbench [--products 1000,10000,100000] [--runs 50]
-#include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 
 #include "bench/bench_support.h"
+#include "common/config_settings.h"
+#include "common/program_state.h"
 #include "frontdesk/basket.h"
+#include "frontdesk/checkout_entry.h"
+#include "frontdesk/checkout_window.h"
+#include "frontdesk/library_state.h"
 #include "goods/stock_in_search.h"
+#include "goods/stock_in_window.h"
+#include "platform/db/connection_lease.h"
+#include "tests/support/posted_keys.h"
 
 using platform::db::Connection;
+using testsupport::postKeys;
 
 namespace {
 
@@ -22,11 +38,121 @@ void seed(Connection &c, int products)
                         products);
 }
 
+const QString kScanned = QStringLiteral("6921000000007");
+
+// The event loop runs until the window shows what the keys asked for.
+void runUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents();
+}
+
+int rowsOf(QWidget *window, const char *list)
+{
+    return window->findChild<QAbstractItemView *>(QLatin1String(list))->model()->rowCount();
+}
+
+// Raw: the statements that the window sends on its connection `sends` for setting the box to
+// `text` (for each prefix of it when `perKey`), run on `c`.
+std::function<void()> rawOf(Connection &c, Connection &sends, QLineEdit *box, const QString &text, bool perKey)
+{
+    box->clear();
+    QList<bench::Sent> sent;
+    for (qsizetype n = perKey ? 1 : text.size(); n <= text.size(); ++n)
+        sent += bench::selectsOf(sends, [&] { box->setText(text.left(n)); });
+    box->clear();
+    return bench::rawReplay(c, sent);
+}
+
+void checkoutWindow(platform::db::Engine engine, Connection &c, int products, int runs, testsupport::DbFixture &db)
+{
+    db.writeConfig();
+    tilvex::LibraryState state;
+    tilvex::showCheckoutWindow(state, true);
+    tilvex::Form1 *window = state.CheckoutWindow;
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    Connection &sends = window->connection();
+    const int listed = std::min(products, tilvex::kMaxSearchHits);
+
+    const auto key = [&] {
+        postKeys(box, QStringLiteral("6"), false);
+        runUntil([&] { return box->text() == QLatin1String("6") && rowsOf(window, "ListView2") == listed; });
+    };
+    const auto empty = [&] { box->clear(); };
+    bench::compare(engine, QStringLiteral("checkout key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
+                   rawOf(c, sends, box, QStringLiteral("6"), false), empty);
+    const auto second = [&] {
+        postKeys(box, QStringLiteral("9"), false);
+        runUntil([&] { return box->text() == QLatin1String("69") && rowsOf(window, "ListView2") == listed; });
+    };
+    const auto six = [&] { box->setText(QStringLiteral("6")); };
+    bench::compare(engine, QStringLiteral("checkout key 9 after 6 (%1 hits), %2 products").arg(listed).arg(products), runs,
+                   second, rawOf(c, sends, box, QStringLiteral("69"), false), six);
+
+    const auto scan = [&] {
+        postKeys(box, kScanned, true);
+        runUntil([&] { return rowsOf(window, "ListView1") == 1 && box->text().isEmpty(); });
+    };
+    const auto emptyBasket = [&] {
+        box->clear();
+        window->basket()->clearListItems();
+    };
+    bench::compare(engine, QStringLiteral("checkout scan + Enter, %1 products").arg(products), runs, scan,
+                   rawOf(c, sends, box, kScanned, true), emptyBasket);
+    // Through a window system the scanner's first key may be handled before the next arrives:
+    // its own search, then the rest typed ahead.
+    const auto firstAlone = [&] {
+        postKeys(box, kScanned.left(1), false);
+        runUntil([&] { return box->text() == kScanned.left(1) && rowsOf(window, "ListView2") == listed; });
+        postKeys(box, kScanned.mid(1), true);
+        runUntil([&] { return rowsOf(window, "ListView1") == 1 && box->text().isEmpty(); });
+    };
+    bench::compare(engine, QStringLiteral("checkout scan, first key alone, %1 products").arg(products), runs, firstAlone,
+                   rawOf(c, sends, box, kScanned, true), emptyBasket);
+    window->close();
+}
+
+void stockInWindow(platform::db::Engine engine, Connection &c, int products, int runs, testsupport::DbFixture &db)
+{
+    db.writeConfig();
+    tillora::Module1 state(db.folder().path());
+    tillora::Form8 window(state, nullptr);
+    window.show();
+    window.StockInToolbarClick(QStringLiteral("增加"));
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
+    // The window's session: a lease of the same database shares it.
+    platform::db::ConnectionLease session(state.SharedConnection, db.target());
+    Connection &sends = session.connection();
+    auto *quantity = window.findChild<QLineEdit *>(QStringLiteral("Text10"));
+    auto *popup = window.findChild<QWidget *>(QStringLiteral("ListView1"));
+    const int listed = std::min(products, tilvex::kMaxSearchHits);
+
+    const auto key = [&] {
+        postKeys(box, QStringLiteral("6"), false);
+        runUntil([&] { return box->text() == QLatin1String("6") && popup->isVisible() && rowsOf(&window, "ListView1") == listed; });
+    };
+    const auto empty = [&] { box->clear(); };
+    bench::compare(engine, QStringLiteral("stock-in key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
+                   rawOf(c, sends, box, QStringLiteral("6"), false), empty);
+
+    const auto scan = [&] {
+        postKeys(box, kScanned, true);
+        runUntil([&] { return quantity->text() == QLatin1String("1"); });
+    };
+    const auto emptyNote = [&] {
+        box->clear();
+        quantity->setText(QStringLiteral("0"));
+    };
+    bench::compare(engine, QStringLiteral("stock-in scan + Enter, %1 products").arg(products), runs, scan,
+                   rawOf(c, sends, box, kScanned, true), emptyNote);
+    window.close();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = bench::sizes(args, QStringLiteral("runs"), {50}).value(0);
     bench::header();
@@ -38,7 +164,7 @@ int main(int argc, char *argv[])
                 seed(c, products);
                 const QList<std::pair<const char *, QString>> texts{
                     {"hit", QStringLiteral("康师傅红")}, {"many hits", QStringLiteral("商")}, {"no hit", QStringLiteral("zzz")},
-                    {"bar code", QStringLiteral("6921000000007")}};
+                    {"bar code", kScanned}};
                 for (const auto &[what, typed] : texts) {
                     const auto checkout = [&c, typed] { tilvex::searchProducts(c, typed); };
                     bench::compare(engine, QStringLiteral("checkout search %1, %2 products").arg(QLatin1String(what)).arg(products),
@@ -52,6 +178,8 @@ int main(int argc, char *argv[])
                     bench::compare(engine, QStringLiteral("stock-in search %1, %2 products").arg(QLatin1String(what)).arg(products),
                                    runs, stockIn, bench::rawReplay(c, bench::selectsOf(c, stockIn)));
                 }
+                checkoutWindow(engine, c, products, runs, db);
+                stockInWindow(engine, c, products, runs, db);
             }
         }
     } catch (const platform::db::Error &e) {

@@ -1,6 +1,5 @@
 #include "frontdesk/basket.h"
 
-#include <QBrush>
 #include <QColor>
 #include <QTreeWidgetItem>
 
@@ -10,6 +9,7 @@
 #include "common/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 
 namespace tilvex {
@@ -19,6 +19,9 @@ using common::numberText;
 namespace {
 
 const QString kProductColumns = QStringLiteral("SELECT 品名, 商品类别, 编码, 规格, 品牌, 单位, 单价, 折扣率 FROM spzl");
+
+// A missing rate is no discount.
+double rateOf(const QVariant &rate) { return rate.isValid() ? rate.toDouble() : 1; }
 
 Product productOf(const platform::db::Recordset &row)
 {
@@ -30,8 +33,19 @@ Product productOf(const platform::db::Recordset &row)
     p.brand = row.value(QStringLiteral("品牌")).toString();
     p.unit = row.value(QStringLiteral("单位")).toString();
     p.price = row.value(QStringLiteral("单价")).toDouble();
-    const QVariant rate = row.value(QStringLiteral("折扣率"));
-    p.rate = rate.isValid() ? rate.toDouble() : 1;
+    p.rate = rateOf(row.value(QStringLiteral("折扣率")));
+    return p;
+}
+
+// A row of the search, whose columns are these.
+enum HitField { HitName, HitUnit, HitPrice, HitRate };
+Product hitAt(const platform::db::Recordset &hits, int row)
+{
+    Product p;
+    p.name = hits.valueAt(row, HitName).toString();
+    p.unit = hits.valueAt(row, HitUnit).toString();
+    p.price = hits.valueAt(row, HitPrice).toDouble();
+    p.rate = rateOf(hits.valueAt(row, HitRate));
     return p;
 }
 
@@ -52,9 +66,8 @@ void computeAmount(QTreeWidgetItem *line)
     line->setText(AmountColumn, numberText(amount));
 }
 
-} // namespace
-
-void setBasketColumns(platform::ui::ListView &list)
+template <class List>
+void addBasketColumns(List &list)
 {
     const double w = list.widthTwips();
     list.clearColumnHeaders();
@@ -67,18 +80,19 @@ void setBasketColumns(platform::ui::ListView &list)
     list.addColumnHeader(QStringLiteral("折扣率"), w / 5);
 }
 
-QList<Product> searchProducts(platform::db::Connection &db, const QString &typed)
+} // namespace
+
+void setBasketColumns(platform::ui::ListView &list) { addBasketColumns(list); }
+void setBasketColumns(platform::ui::HitList &list) { addBasketColumns(list); }
+
+platform::db::Recordset searchProducts(platform::db::Connection &db, const QString &typed)
 {
     const QString pattern = platform::db::Dialect::likePrefixPattern(typed);
-    auto rows = db.query(kProductColumns + QStringLiteral(" WHERE ")
-                             + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
-                                                            common::schema::productSearchColumns())
-                             + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxSearchHits + 1),
-                         {pattern, pattern, pattern, pattern});
-    QList<Product> hits;
-    for (; !rows.eof(); rows.moveNext())
-        hits.append(productOf(rows));
-    return hits;
+    return db.query(QStringLiteral("SELECT 品名, 单位, 单价, 折扣率 FROM spzl WHERE ")
+                        + db.dialect().anyColumnPrefix(QStringLiteral("spzl"), QStringLiteral("id"),
+                                                       common::schema::productSearchColumns())
+                        + QStringLiteral(" ORDER BY id LIMIT ") + QString::number(kMaxSearchHits + 1),
+                    {pattern, pattern, pattern, pattern});
 }
 
 std::optional<Product> productNamed(platform::db::Connection &db, const QString &name)
@@ -89,18 +103,14 @@ std::optional<Product> productNamed(platform::db::Connection &db, const QString 
     return productOf(rows);
 }
 
-void listSearchHits(platform::ui::ListView &results, const QList<Product> &hits)
+void listSearchHits(platform::ui::HitList &results, const platform::db::Recordset &hits)
 {
-    results.clearListItems();
-    const int shown = std::min<int>(int(hits.size()), kMaxSearchHits);
-    for (int i = 0; i < shown; ++i)
-        results.addListItem(QString::number(i + 1), basketCells(hits[i], AmountText::Plain));
-    if (shown == 0 || hits.size() > kMaxSearchHits)
-        return;
-    QTreeWidgetItem *last = results.topLevelItem(shown - 1);
-    results.setCurrentItem(last);
-    for (int c = 0; c < results.columnCount(); ++c)
-        last->setForeground(c, QBrush(QColor(0, 0, 255)));
+    const int shown = std::min(hits.recordCount(), kMaxSearchHits);
+    results.setRows(shown, [hits](int row, int column) {
+        return column == NumberColumn ? QString::number(row + 1) : basketCells(hitAt(hits, row), AmountText::Plain).value(column - 1);
+    });
+    if (shown > 0 && hits.recordCount() <= kMaxSearchHits)
+        results.pickRow(shown - 1, QColor(0, 0, 255));
 }
 
 QStringList basketCells(const Product &product, AmountText amount)

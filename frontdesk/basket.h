@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/db/recordset.h"
+
 namespace platform::db {
 class Connection;
 }
 namespace platform::ui {
+class HitList;
 class ListView;
 }
 
@@ -20,6 +23,7 @@ enum BasketColumn { NumberColumn = 0, NameColumn, UnitColumn, PriceColumn, Quant
 
 // The columns at 1/10, 1/5, 1/7, 1/7, 1/5, 1/5 and 1/5 of the list's width.
 void setBasketColumns(platform::ui::ListView &list);
+void setBasketColumns(platform::ui::HitList &list);
 
 // A product of spzl as the checkout uses it.
 struct Product {
@@ -37,15 +41,15 @@ struct Product {
 inline constexpr int kMaxSearchHits = 32767;
 
 // Products whose name, code, short code or bar code begins with the typed text (ASCII letters in
-// any case), in the order they were entered; at most kMaxSearchHits + 1, so a caller can tell
-// that the list was cut.
-QList<Product> searchProducts(platform::db::Connection &db, const QString &typed);
+// any case), in the order they were entered: their 品名, 单位, 单价 and 折扣率. At most
+// kMaxSearchHits + 1, so a caller can tell that the list was cut.
+platform::db::Recordset searchProducts(platform::db::Connection &db, const QString &typed);
 // The product of that name, the first entered when several share it.
 std::optional<Product> productNamed(platform::db::Connection &db, const QString &name);
 
-// Fills the result list with the hits, numbered from 1: 商品数量 1, 金额 price × rate. The last
-// line is selected and blue, unless the hits were cut at kMaxSearchHits.
-void listSearchHits(platform::ui::ListView &results, const QList<Product> &hits);
+// Lists the hits, numbered from 1: 商品数量 1, 金额 price × rate, each line's text made when it is
+// shown. The last line is selected and blue, unless the hits were cut at kMaxSearchHits.
+void listSearchHits(platform::ui::HitList &results, const platform::db::Recordset &hits);
 
 // The six columns after 序号 of a product entering the basket; the amount as plain text (a search
 // hit) or formatted "0.00" (a pick from the category tree).

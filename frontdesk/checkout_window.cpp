@@ -34,9 +34,11 @@
 #include "frontdesk/receipt_settings_window.h"
 #include "platform/db/error.h"
 #include "platform/ui/caption_icons.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/list_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/typed_search.h"
 #include "platform/ui/window_utilities.h"
 
 namespace tilvex {
@@ -146,7 +148,7 @@ void Form1::buildControls()
     auto *lists = new QVBoxLayout(Frame1);
     ListView1_ = new ui::ListView(Frame1);
     ListView1_->setObjectName(QStringLiteral("ListView1"));
-    ListView2_ = new ui::ListView(Frame1);
+    ListView2_ = new ui::HitList(Frame1);
     ListView2_->setObjectName(QStringLiteral("ListView2"));
     lists->addWidget(ListView1_, 2);
     lists->addWidget(ListView2_, 1);
@@ -258,7 +260,7 @@ void Form1::buildControls()
     connect(Command7_, &QPushButton::clicked, this, &QWidget::close);
     connect(Command2_, &QPushButton::clicked, this, &Form1::Checkout);
     connect(Command3_, &QPushButton::clicked, this, &Form1::OpenCashDrawer);
-    connect(Text1_, &QLineEdit::textChanged, this, &Form1::SearchProducts);
+    typedSearch_ = new ui::TypedSearch(Text1_, [this](bool) { SearchProducts(); });
     connect(Text1_, &QLineEdit::returnPressed, this, &Form1::AddFirstHit);
     connect(Text2_, &QLineEdit::textChanged, this, &Form1::ShowChange);
     connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { PickTreeNode(node); });
@@ -408,7 +410,7 @@ void Form1::ShowReceiptSettings()
 
 void Form1::SearchProducts()
 {
-    ListView2_->clearListItems();
+    ListView2_->clearRows();
     const QString typed = Text1_->text();
     if (typed.isEmpty())
         return;
@@ -427,7 +429,9 @@ void Form1::enterProduct(const QStringList &cells, bool plainListTotal)
 
 void Form1::AddFirstHit()
 {
-    if (ListView2_->listItemCount() == 0)
+    // Straight after a scan the last keys' search may still wait: Enter takes the text's hits.
+    typedSearch_->finish();
+    if (ListView2_->rowCount() == 0)
         return;
     QStringList cells;
     for (int column = NameColumn; column <= RateColumn; ++column)

@@ -20,7 +20,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform::ui {
+class HitList;
 class ListView;
+class TypedSearch;
 }
 
 namespace tilvex {
@@ -104,9 +106,11 @@ private:
 
     QPushButton *Command1_, *Command2_, *Command3_, *Command4_, *Command5_, *Command6_, *Command7_, *Command8_;
     QTreeWidget *TreeView1_;
-    platform::ui::ListView *ListView1_, *ListView2_;
+    platform::ui::ListView *ListView1_;
+    platform::ui::HitList *ListView2_;
     QCheckBox *Check1_, *Check2_, *Check3_;
     QLineEdit *Text1_, *Text2_;
+    platform::ui::TypedSearch *typedSearch_;
     // Hidden holders of the settings and the card block.
     QLineEdit *Text7_, *Text8_, *Text9_, *Text10_, *Text11_;
     QLabel *Label3_, *Label5_, *Label7_, *Label9_, *Label12_, *Label18_, *Label20_, *Label22_, *Label24_, *Label26_,

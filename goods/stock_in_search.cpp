@@ -10,7 +10,9 @@
 #include "goods/number_box.h"
 #include "platform/db/connection_lease.h"
 #include "platform/db/dialect.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/typed_search.h"
 
 namespace tillora {
 
@@ -44,15 +46,19 @@ constexpr int kMaxProductHits = 32767;
 
 enum PopupColumn { Category = 1, Name, Code, ShortCode, BarCode, PackSize, Brand, Unit, Price, Discount };
 
-} // namespace
-
-void addStockInColumns(ui::ListView *list, const QStringList &captions)
+template <class List>
+void addColumns(List *list, const QStringList &captions)
 {
     const double width = list->widthTwips();
     for (int i = 0; i < captions.size(); ++i)
         list->addColumnHeader(captions[i], i == 0 ? width / 8 : width / 6,
                               i == 0 ? ui::ListView::lvwColumnLeft : ui::ListView::lvwColumnCenter);
 }
+
+} // namespace
+
+void addStockInColumns(ui::ListView *list, const QStringList &captions) { addColumns(list, captions); }
+void addStockInColumns(ui::HitList *list, const QStringList &captions) { addColumns(list, captions); }
 
 QStringList productPopupCaptions()
 {
@@ -94,9 +100,9 @@ StockInLineEntry::StockInLineEntry(platform::db::ConnectionLease &db, const Boxe
 
     boxes_.Text4->installEventFilter(this);
     boxes_.Text1->installEventFilter(this);
-    connect(boxes_.Text4, &QLineEdit::textChanged, this, [this] { SearchProducts(); });
-    connect(boxes_.ListView1, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *row) { TakeProductFromPopup(row, false); });
+    typedSearch_ = new ui::TypedSearch(boxes_.Text4, [this](bool typed) { SearchProducts(typed); });
+    connect(boxes_.Text4, &QLineEdit::textEdited, this, [this] { heldHidden_ = false; });
+    connect(boxes_.ListView1, &ui::HitList::rowDoubleClicked, this, [this](int row) { TakeProductFromPopup(row, false); });
 }
 
 bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
@@ -104,8 +110,12 @@ bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
     if (watched == boxes_.Text4) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !boxes_.ListView1->isHidden())
-                TakeProductFromPopup(boxes_.ListView1->topLevelItem(PopupRow - 1), true);
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            // Straight after a scan the last keys' search may still wait: Enter takes its hits.
+            if (enter)
+                typedSearch_->finish();
+            if (enter && !boxes_.ListView1->isHidden())
+                TakeProductFromPopup(PopupRow - 1, true);
             // Before the key changes the text: a typed character searches again afterwards.
             HidePopup();
         } else if (event->type() == QEvent::FocusOut) {
@@ -117,47 +127,46 @@ bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void StockInLineEntry::SearchProducts()
+void StockInLineEntry::SearchProducts(bool typed)
 {
-    ui::ListView *popup = boxes_.ListView1;
-    const QString typed = boxes_.Text4->text();
-    if (typed.isEmpty()) {
+    ui::HitList *popup = boxes_.ListView1;
+    const QString text = boxes_.Text4->text();
+    if (text.isEmpty()) {
         HidePopup();
         return;
     }
-    popup->clearListItems();
+    popup->clearRows();
     try {
-        auto rows = findProductsByPrefix(db_.connection(), typed);
-        int n = 0;
-        for (; !rows.eof(); rows.moveNext()) {
-            popup->show();
-            popup->raise();
-            QStringList cells;
-            for (int c = 0; c < 8; ++c)
-                cells << rows.value(c).toString();
-            cells << common::moneyText(rows.value(8).toDouble()) << common::moneyText(rows.value(9).toDouble());
-            popup->addListItem(QString::number(++n), cells);
-        }
+        const platform::db::Recordset rows = findProductsByPrefix(db_.connection(), text);
+        const int n = rows.recordCount();
+        popup->setRows(n, [rows](int row, int column) {
+            if (column == 0)
+                return QString::number(row + 1);
+            const QVariant value = rows.valueAt(row, column - 1);
+            return column >= Price ? common::moneyText(value.toDouble()) : value.toString();
+        });
         if (n == 0)
             return;
-        QTreeWidgetItem *last = popup->topLevelItem(n - 1);
-        popup->setCurrentItem(last);
-        for (int c = 0; c < popup->columnCount(); ++c)
-            last->setForeground(c, Qt::blue);
+        if (!(typed && heldHidden_)) {
+            popup->show();
+            popup->raise();
+        }
+        popup->pickRow(n - 1, Qt::blue);
         PopupRow = n;
     } catch (const platform::db::Error &) {
         // A search that fails shows what it found so far.
     }
 }
 
-void StockInLineEntry::TakeProductFromPopup(QTreeWidgetItem *row, bool byEnter)
+void StockInLineEntry::TakeProductFromPopup(int row, bool byEnter)
 {
-    if (!row)
+    ui::HitList *popup = boxes_.ListView1;
+    if (row < 0 || row >= popup->rowCount())
         return;
     // Read the whole row first: setting the name searches again and refills the popup.
     QStringList cells;
     for (int c = 0; c <= Discount; ++c)
-        cells << row->text(c);
+        cells << popup->cellText(row, c);
     boxes_.Text4->setText(cells[Name]);
     boxes_.Text5->setText(cells[Category]);
     boxes_.Text6->setText(cells[PackSize]);
@@ -175,7 +184,11 @@ void StockInLineEntry::TakeProductFromPopup(QTreeWidgetItem *row, bool byEnter)
     HidePopup();
 }
 
-void StockInLineEntry::HidePopup() { boxes_.ListView1->hide(); }
+void StockInLineEntry::HidePopup()
+{
+    boxes_.ListView1->hide();
+    heldHidden_ = true;
+}
 
 void StockInLineEntry::ComputeAmount()
 {

@@ -10,14 +10,15 @@
 #include "platform/db/recordset.h"
 
 class QLineEdit;
-class QTreeWidgetItem;
 
 namespace platform::db {
 class Connection;
 class ConnectionLease;
 }
 namespace platform::ui {
+class HitList;
 class ListView;
+class TypedSearch;
 }
 
 namespace tillora {
@@ -27,6 +28,7 @@ class NumberBox;
 // Report-view columns of the stock-in window's lists: the first (序号) an eighth of the list's
 // width, left-aligned; every other a sixth, centred.
 void addStockInColumns(platform::ui::ListView *list, const QStringList &captions);
+void addStockInColumns(platform::ui::HitList *list, const QStringList &captions);
 // The popup's eleven captions.
 QStringList productPopupCaptions();
 
@@ -46,16 +48,17 @@ public:
         QLineEdit *Text9;   // unit price
         QLineEdit *Text10;  // quantity
         QLineEdit *Text1;   // amount
-        platform::ui::ListView *ListView1;  // the popup
+        platform::ui::HitList *ListView1;  // the popup
     };
 
     StockInLineEntry(platform::db::ConnectionLease &db, const Boxes &boxes, QObject *parent);
 
     // Refills the popup for the product box's text; an empty box hides it. A failing search
-    // ends silently.
-    void SearchProducts();
+    // ends silently. A typed text's search, run once the keys behind it are in, leaves the
+    // popup hidden when a later key has hidden it.
+    void SearchProducts(bool typed = false);
     // Copies a popup row into the note; by Enter also quantity 1 and its amount.
-    void TakeProductFromPopup(QTreeWidgetItem *row, bool byEnter);
+    void TakeProductFromPopup(int row, bool byEnter);
     void HidePopup();
     // Amount = price × quantity ("0.00"); nothing when either box holds no number.
     void ComputeAmount();
@@ -70,6 +73,8 @@ protected:
 private:
     platform::db::ConnectionLease &db_;
     Boxes boxes_;
+    platform::ui::TypedSearch *typedSearch_;
+    bool heldHidden_ = false;  // hidden since the last typed change
     int PopupRow = 0;
     QString PickedProductCode;
     bool quantityWasEmpty_ = false;

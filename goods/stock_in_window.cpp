@@ -27,6 +27,7 @@
 #include "goods/stock_in_search.h"
 #include "platform/db/connection.h"
 #include "platform/ui/caption_icons.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_utilities.h"
@@ -210,7 +211,7 @@ void Form8::buildControls()
     layout->addWidget(ListView2_, 1);
 
     // The popup lies over the query rows and the note list, under the note fields.
-    ListView1_ = new ui::ListView(this);
+    ListView1_ = new ui::HitList(this);
     ListView1_->setObjectName(QStringLiteral("ListView1"));
 
     lineEntry_ = new StockInLineEntry(hold_.lease(),

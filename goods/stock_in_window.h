@@ -20,6 +20,7 @@ namespace platform::db {
 class Recordset;
 }
 namespace platform::ui {
+class HitList;
 class ListView;
 }
 
@@ -105,7 +106,8 @@ private:
     QLineEdit *Text_[12] = {};  // Text1 … Text11
     QLineEdit *Text3_ = nullptr;
     QPushButton *Command1_ = nullptr, *Command2_ = nullptr;
-    platform::ui::ListView *ListView1_ = nullptr, *ListView2_ = nullptr;
+    platform::ui::HitList *ListView1_ = nullptr;
+    platform::ui::ListView *ListView2_ = nullptr;
     StockInLineEntry *lineEntry_ = nullptr;
 };
 

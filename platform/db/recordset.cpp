@@ -41,4 +41,11 @@ QVariantList Recordset::row() const
     return values_.mid(row_ * fields_.size(), fields_.size());
 }
 
+QVariant Recordset::valueAt(int row, int index) const
+{
+    if (row < 0 || row >= recordCount() || index < 0 || index >= fields_.size())
+        return {};
+    return values_.at(row * fields_.size() + index);
+}
+
 } // namespace platform::db

@@ -29,6 +29,8 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
     QVariantList row() const;
+    // A value of any row, for a list that reads its rows as they are shown; invalid outside.
+    QVariant valueAt(int row, int index) const;
 
 private:
     QStringList fields_;

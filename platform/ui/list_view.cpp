@@ -8,17 +8,6 @@ namespace platform::ui {
 
 namespace {
 
-Qt::Alignment qtAlignment(int alignment)
-{
-    switch (alignment) {
-    case ListView::lvwColumnRight: return Qt::AlignRight | Qt::AlignVCenter;
-    case ListView::lvwColumnCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
-int pixels(double twips) { return std::max(0, int(std::lround(twips / TwipsPerPixel))); }
-
 // A cell with a text colour of its own (the last search hit's blue) keeps it when selected,
 // on a light shade of the highlight, so the selection does not hide it.
 class OwnColourDelegate : public QStyledItemDelegate {
@@ -45,18 +34,34 @@ protected:
 
 } // namespace
 
+int columnPixels(double twips) { return std::max(0, int(std::lround(twips / TwipsPerPixel))); }
+
+Qt::Alignment columnAlignment(int alignment)
+{
+    switch (alignment) {
+    case ListView::lvwColumnRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case ListView::lvwColumnCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void setReportLook(QTreeView *view)
+{
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setStretchLastSection(false);
+    view->header()->setMinimumSectionSize(0);
+    view->setItemDelegate(new OwnColourDelegate(view));
+}
+
 ListView::ListView(QWidget *parent) : QTreeWidget(parent)
 {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
-    header()->setMinimumSectionSize(0);
+    setReportLook(this);
     setColumnCount(0);
-    setItemDelegate(new OwnColourDelegate(this));
 }
 
 int ListView::addColumnHeader(const QString &text, double widthTwips, int alignment)
@@ -65,22 +70,19 @@ int ListView::addColumnHeader(const QString &text, double widthTwips, int alignm
     const int column = int(columns_.size()) - 1;
     setColumnCount(int(columns_.size()));
     headerItem()->setText(column, text);
-    headerItem()->setTextAlignment(column, qtAlignment(alignment));
-    setColumnWidth(column, pixels(widthTwips));
+    headerItem()->setTextAlignment(column, columnAlignment(alignment));
+    setColumnWidth(column, columnPixels(widthTwips));
     return column;
 }
 
-QString ListView::columnHeaderText(int column) const
-{
-    return column >= 0 && column < columns_.size() ? columns_[column].text : QString();
-}
+QString ListView::columnHeaderText(int column) const { return columnHeaderTextOf(columns_, column); }
 
 double ListView::columnHeaderWidth(int column) const
 {
     if (column < 0 || column >= columns_.size())
         return 0;
     const int shown = columnWidth(column);
-    return shown == pixels(columns_[column].width) ? columns_[column].width : shown * TwipsPerPixel;
+    return shown == columnPixels(columns_[column].width) ? columns_[column].width : shown * TwipsPerPixel;
 }
 
 void ListView::setColumnHeaderWidth(int column, double widthTwips)
@@ -88,7 +90,7 @@ void ListView::setColumnHeaderWidth(int column, double widthTwips)
     if (column < 0 || column >= columns_.size())
         return;
     columns_[column].width = widthTwips;
-    setColumnWidth(column, pixels(widthTwips));
+    setColumnWidth(column, columnPixels(widthTwips));
 }
 
 int ListView::columnHeaderAlignment(int column) const
@@ -128,7 +130,7 @@ QVariant ListItem::data(int column, int role) const
         if (own.isValid())
             return own;
         if (const auto *view = qobject_cast<const ListView *>(treeWidget()))
-            return int(qtAlignment(view->columnHeaderAlignment(column)));
+            return int(columnAlignment(view->columnHeaderAlignment(column)));
     }
     return QTreeWidgetItem::data(column, role);
 }

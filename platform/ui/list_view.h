@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "platform/ui/list_look.h"
+
 namespace platform::ui {
 
 // Twips per screen pixel at 96 dots per inch.
@@ -68,12 +70,7 @@ public:
     double widthTwips() const { return width() * TwipsPerPixel; }
 
 private:
-    struct Column {
-        QString text;
-        double width = 0;
-        int alignment = lvwColumnLeft;
-    };
-    QList<Column> columns_;
+    QList<ColumnHeader> columns_;
 };
 
 // The type name by which the system's messages name a control: "ListView", "TextBox",

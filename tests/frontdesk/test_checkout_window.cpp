@@ -27,6 +27,7 @@
 #include "platform/components/component_registry.h"
 #include "platform/db/dialect.h"
 #include "platform/rf/simulated_reader.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_show.h"
 #include "tests/frontdesk/checkout_fixture.h"
@@ -34,12 +35,17 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/printed_pdf.h"
 #include "tests/support/find_control.h"
+#include "tests/support/many_products.h"
+#include "tests/support/posted_keys.h"
 
 using namespace tilvex;
 using namespace checkouttest;
 using testsupport::MessageRecorder;
+using platform::ui::HitList;
 using platform::ui::ListView;
 using platform::ui::openWindow;
+using testsupport::postKeys;
+using testsupport::settle;
 
 namespace {
 
@@ -48,6 +54,15 @@ using testsupport::child;
 using testsupport::closeAllWindows;
 
 QString text(QWidget *window, const char *label) { return child<QLabel>(window, label)->text(); }
+
+// The hits listed, as "序号:商品名称" each.
+QString hitNames(const HitList &hits)
+{
+    QStringList out;
+    for (int r = 0; r < hits.rowCount(); ++r)
+        out << hits.cellText(r, 0) + u':' + hits.cellText(r, 1);
+    return out.join(u' ');
+}
 
 QStringList basketLine(Form1 &window, int row)
 {
@@ -111,7 +126,7 @@ struct Counter {
     {
         db.writeConfig();
         common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
-        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("好又多超市"));
+        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("东街便利店"));
         common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
         common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
         state.ReceiptSurface = [this](int index) { return slips.next(index); };
@@ -169,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(text(window, "Panel1").startsWith(QStringLiteral("当前时间：")));
         QCOMPARE(text(window, "Label3"), common::shortDate(QDate::currentDate()));
         QCOMPARE(window->basket()->columnHeaderText(4), QStringLiteral("商品数量"));
-        QCOMPARE(child<ListView>(window, "ListView2")->columnHeaderCount(), 7);
+        QCOMPARE(child<HitList>(window, "ListView2")->columnHeaderCount(), 7);
         auto *tree = child<QTreeWidget>(window, "TreeView1");
         QCOMPARE(tree->topLevelItemCount(), 3);
         QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral(" 002   零食"));
@@ -231,13 +246,8 @@ private Q_SLOTS:
         addGoods(db.connection());
         Counter counter(db);
         Form1 &window = counter.open();
-        auto *hits = child<ListView>(&window, "ListView2");
-        const auto names = [&] {
-            QStringList out;
-            for (int r = 0; r < hits->listItemCount(); ++r)
-                out << hits->cellText(r, 0) + u':' + hits->cellText(r, 1);
-            return out.join(u' ');
-        };
+        auto *hits = child<HitList>(&window, "ListView2");
+        const auto names = [hits] { return hitNames(*hits); };
 
         counter.type(window, QStringLiteral("可"));
         QCOMPARE(names(), QStringLiteral("1:可乐 2:可比克"));
@@ -245,8 +255,8 @@ private Q_SLOTS:
                               hits->cellText(0, 6)}),
                  QStringList({QStringLiteral("瓶"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("9"),
                               QStringLiteral("0.9")}));
-        QCOMPARE(hits->currentItem(), hits->topLevelItem(1));  // the last hit, in blue
-        QCOMPARE(hits->topLevelItem(1)->foreground(1).color(), QColor(0, 0, 255));
+        QCOMPARE(hits->currentRow(), 1);  // the last hit, in blue
+        QCOMPARE(hits->rowColour(1), QColor(0, 0, 255));
         counter.type(window, QStringLiteral("可比"));
         QCOMPARE(names(), QStringLiteral("1:可比克"));
         // Codes, short codes and bar codes; ASCII letters in any case; % and _ are plain characters.
@@ -259,7 +269,7 @@ private Q_SLOTS:
         counter.type(window, QStringLiteral("6903"));
         QCOMPARE(names(), QStringLiteral("1:薯片"));
         counter.type(window, QString());
-        QCOMPARE(hits->listItemCount(), 0);
+        QCOMPARE(hits->rowCount(), 0);
 
         // Enter takes the first hit, whichever is selected, and empties the box and the hits.
         counter.enter(window, QStringLiteral("可"));
@@ -267,11 +277,106 @@ private Q_SLOTS:
                                                      QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("9"),
                                                      QStringLiteral("0.9")}));
         QCOMPARE(child<QLineEdit>(&window, "Text1")->text(), QString());
-        QCOMPARE(hits->listItemCount(), 0);
+        QCOMPARE(hits->rowCount(), 0);
         // A text no product starts with: Enter changes nothing and the text stays.
         counter.enter(window, QStringLiteral("zz"));
         QCOMPARE(window.basket()->listItemCount(), 1);
         QCOMPARE(child<QLineEdit>(&window, "Text1")->text(), QStringLiteral("zz"));
+    }
+
+    // A scanner's keys, all queued before the first is handled, cost one search, of the whole
+    // text; Enter straight after them adds that text's first hit. Keys with the event loop
+    // turning between them each get their search, as a person typing sees it.
+    void keysTypedAheadAreSearchedOnce_data() { testsupport::addEngineRows(); }
+    void keysTypedAheadAreSearchedOnce()
+    {
+        TILLORA_DB_FIXTURE(db);
+        addGoods(db.connection());
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *box = child<QLineEdit>(&window, "Text1");
+        auto *hits = child<HitList>(&window, "ListView2");
+        QStringList searched;
+        window.connection().setStatementObserver([&](const QString &sql, const QVariantList &params) {
+            if (sql.contains(QLatin1String("FROM spzl WHERE")))
+                searched << params.value(0).toString();
+        });
+        const auto searchOf = [](const char *text) { return platform::db::Dialect::likePrefixPattern(QString::fromLatin1(text)); };
+        const auto names = [hits] { return hitNames(*hits); };
+
+        postKeys(box, QStringLiteral("kb"));
+        QCOMPARE(searched, QStringList());
+        settle();
+        QCOMPARE(searched, QStringList({searchOf("kb")}));
+        QCOMPARE(names(), QStringLiteral("1:可比克 2:薯片"));
+        QCOMPARE(hits->currentRow(), 1);
+        QVERIFY(hits->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(hits->rowColour(1), QColor(0, 0, 255));
+
+        // "k" alone lists all three, "6902" only the second: Enter takes the whole code's hit.
+        searched.clear();
+        box->clear();
+        postKeys(box, QStringLiteral("6902"), true);
+        settle();
+        QCOMPARE(searched, QStringList({searchOf("6902")}));
+        QCOMPARE(basketLine(window, 0).mid(1, 2), QStringList({QStringLiteral("可比克"), QStringLiteral("瓶")}));
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(hits->rowCount(), 0);
+
+        searched.clear();
+        QStringList lists;
+        for (const char key : {'k', 'b', 'x'}) {
+            QTest::keyClick(box, key);
+            settle();
+            lists << names();
+        }
+        QCOMPARE(searched, QStringList({searchOf("k"), searchOf("kb"), searchOf("kbx")}));
+        QCOMPARE(lists, QStringList({QStringLiteral("1:可乐 2:可比克 3:薯片"), QStringLiteral("1:可比克 2:薯片"),
+                                     QStringLiteral("1:薯片")}));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("kb"));
+        QTest::keyClick(box, Qt::Key_Return);  // no loop turn in between: "kb" is searched first
+        QCOMPARE(window.basket()->listItemCount(), 1);
+        QCOMPARE(basketLine(window, 0).mid(1, 4), QStringList({QStringLiteral("可比克"), QStringLiteral("瓶"),
+                                                               QStringLiteral("4.5"), QStringLiteral("2")}));
+        window.connection().setStatementObserver({});
+    }
+
+    // The list after a key: every hit up to 32 767 in the order stored, the last selected and
+    // blue; one hit more and the list stops at 32 767 with none selected.
+    void longHitListKeepsItsLimit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("products");
+        for (const QString &engine : testsupport::engineNames()) {
+            QTest::addRow("32767/%s", qPrintable(engine)) << engine << 32767;
+            QTest::addRow("32768/%s", qPrintable(engine)) << engine << 32768;
+        }
+    }
+    void longHitListKeepsItsLimit()
+    {
+        QFETCH(int, products);
+        TILLORA_DB_FIXTURE(db);
+        testsupport::addNumberedProducts(db.connection(), products);
+        Counter counter(db);
+        Form1 &window = counter.open();
+        auto *hits = child<HitList>(&window, "ListView2");
+        QTest::keyClick(child<QLineEdit>(&window, "Text1"), '6');
+        settle();
+
+        constexpr int listed = 32767;
+        QCOMPARE(hits->rowCount(), listed);
+        QCOMPARE(QStringList({hits->cellText(0, 0), hits->cellText(0, 1), hits->cellText(0, 3)}),
+                 QStringList({QStringLiteral("1"), QStringLiteral("商品1"), QStringLiteral("1")}));
+        QCOMPARE(QStringList({hits->cellText(listed - 1, 0), hits->cellText(listed - 1, 1)}),
+                 QStringList({QStringLiteral("32767"), QStringLiteral("商品32767")}));
+        const bool cut = products > listed;
+        QCOMPARE(hits->currentRow(), cut ? -1 : listed - 1);
+        QCOMPARE(hits->selectionModel()->hasSelection(), !cut);
+        QCOMPARE(hits->rowColour(listed - 1).isValid(), !cut);
+        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
+        QCOMPARE(basketLine(window, 0).mid(1, 1), QStringList({QStringLiteral("商品1")}));
     }
 
     void enteringAndPickingKeepTheTotals()
@@ -635,7 +740,7 @@ private Q_SLOTS:
         QCOMPARE(counter.slips.count(), 1);
         QCOMPARE(counter.slips.indexes, QList<int>({0}));
         const QStringList printed = Slips::texts(counter.slips.last());
-        QCOMPARE(printed.first(), QStringLiteral("好又多超市"));
+        QCOMPARE(printed.first(), QStringLiteral("东街便利店"));
         QVERIFY(printed.contains(number));
         QVERIFY(printed.contains(QStringLiteral("3 件")));
         QVERIFY(printed.contains(QStringLiteral("现金")));
@@ -1385,7 +1490,7 @@ private Q_SLOTS:
         const QString receipt = testsupport::CupsQueue::waitForJob(receiptTitle);
         QVERIFY2(!receipt.isEmpty(), qPrintable(receiptTitle));
         const QString printed = testsupport::pdfText(receipt);
-        for (const QString &expected : {QStringLiteral("好又多超市"), QStringLiteral("流水单号："), number, QStringLiteral("张三"),
+        for (const QString &expected : {QStringLiteral("东街便利店"), QStringLiteral("流水单号："), number, QStringLiteral("张三"),
                                         QStringLiteral("可乐"), QStringLiteral("薯片"), QStringLiteral("2 件"),
                                         QStringLiteral("17 元"), QStringLiteral("应收："), QStringLiteral("16.00元"), QStringLiteral("找零："),
                                         QStringLiteral("4.00元"), QStringLiteral("现金"), QStringLiteral("欢迎光临，谢谢惠顾！")})

@@ -22,7 +22,7 @@ namespace {
 Receipt cashReceipt()
 {
     Receipt r;
-    r.businessName = QStringLiteral("好又多超市超");
+    r.businessName = QStringLiteral("东街便利小店");
     r.number = QStringLiteral("2014351234");
     r.date = QStringLiteral("2014-3-5");
     r.operatorName = QStringLiteral("张三");
@@ -89,7 +89,7 @@ private Q_SLOTS:
         Printer printer;
         printer.print(cashReceipt());
         const QStringList expected = {
-            QStringLiteral("font  11"), QStringLiteral("text 835 300 好又多超市超"),
+            QStringLiteral("font  11"), QStringLiteral("text 835 300 东街便利小店"),
             QStringLiteral("width 1"), QStringLiteral("style dotted"),
             QStringLiteral("line 0 800 3231 800"), QStringLiteral("line 0 900 3231 900"),
             QStringLiteral("font  10"),
@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("x");
-        QTest::newRow("6 characters") << QStringLiteral("好又多超市超") << 835.0;
+        QTest::newRow("6 characters") << QStringLiteral("东街便利小店") << 835.0;
         QTest::newRow("13 characters start left of the paper") << QStringLiteral("一二三四五六七八九十一二三") << -75.0;
         QTest::newRow("odd count: a half twip") << QStringLiteral("ab") << 1355.0;
         QTest::newRow("empty") << QString() << 1615.0;
@@ -270,7 +270,7 @@ private Q_SLOTS:
         text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        for (const QString &expected : {QStringLiteral("好又多超市超"), QStringLiteral("2014351234"), QStringLiteral("可乐"),
+        for (const QString &expected : {QStringLiteral("东街便利小店"), QStringLiteral("2014351234"), QStringLiteral("可乐"),
                                         QStringLiteral("欢迎光临")})
             QVERIFY2(printed.contains(expected), qPrintable(printed));
     }

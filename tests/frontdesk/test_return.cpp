@@ -54,7 +54,7 @@ void configure(const testsupport::DbFixture &db)
 {
     db.writeConfig();
     common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("王五"));
-    common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("好又多超市"));
+    common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("东街便利店"));
     common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
     common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
 }
@@ -140,7 +140,7 @@ int rowOf(Form7 &window, const QString &name)
 ReturnReceipt cashReceipt()
 {
     ReturnReceipt r;
-    r.businessName = QStringLiteral("好又多超市");
+    r.businessName = QStringLiteral("东街便利店");
     r.greeting = QStringLiteral("欢迎光临，谢谢惠顾！");
     r.operatorName = QStringLiteral("王五");
     r.returnNo = QStringLiteral("2024315101010");
@@ -612,7 +612,7 @@ private Q_SLOTS:
         const QString printed = testsupport::CupsQueue::waitForJob(title);
         QVERIFY2(!printed.isEmpty(), qPrintable(title));
         const QString text = testsupport::pdfText(printed);
-        for (const QString &expected : {QStringLiteral("好又多超市"), QStringLiteral("（退货单）"), QStringLiteral("退货单号："),
+        for (const QString &expected : {QStringLiteral("东街便利店"), QStringLiteral("（退货单）"), QStringLiteral("退货单号："),
                                         window.ReturnNo(), QStringLiteral("王五"), QStringLiteral("可乐"), QStringLiteral("12.5"),
                                         QStringLiteral("实退："), QStringLiteral("25元"), QStringLiteral("9601"),
                                         QStringLiteral("欢迎光临，谢谢惠顾！")})
@@ -627,7 +627,7 @@ private Q_SLOTS:
         ReceiptPen pen(surface);
         drawReturnReceipt(pen, cashReceipt());
         const QStringList expected = {
-            "font  11", "text 965 300 好又多超市", "text 707.5 600 （退货单）", "width 1", "style dotted",
+            "font  11", "text 965 300 东街便利店", "text 707.5 600 （退货单）", "width 1", "style dotted",
             "line 0 900 3231 900", "line 0 1000 3231 1000",
             "font  10", "text 10 1100 退货单号：", "font  10", "text 1000 1100 2024315101010",
             "font  10", "text 10 1350 退货日期：", "font  10", "text 1000 1350 2024-3-15",

@@ -20,6 +20,7 @@
 #include "goods/stock_in_window.h"
 #include "platform/db/dialect.h"
 #include "platform/printer/recording_surface.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 #include "print/preview_window.h"
@@ -27,6 +28,8 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/many_products.h"
+#include "tests/support/posted_keys.h"
 
 using namespace tillora;
 using platform::db::Connection;
@@ -39,7 +42,7 @@ using testsupport::child;
 
 QLineEdit *text(QWidget *window, int number) { return child<QLineEdit>(window, QStringLiteral("Text%1").arg(number)); }
 ui::ListView *notes(QWidget *window) { return child<ui::ListView>(window, QStringLiteral("ListView2")); }
-ui::ListView *popup(QWidget *window) { return child<ui::ListView>(window, QStringLiteral("ListView1")); }
+ui::HitList *popup(QWidget *window) { return child<ui::HitList>(window, QStringLiteral("ListView1")); }
 
 QAction *toolbarButton(QWidget *window, const QString &key)
 {
@@ -209,15 +212,14 @@ private Q_SLOTS:
         Module1 state(db.folder().path());
         Form8 window(state, nullptr);
         text(&window, 4)->setText(typed);
-        QCOMPARE(popup(&window)->listItemCount(), rows);
+        QCOMPARE(popup(&window)->rowCount(), rows);
         QCOMPARE(popup(&window)->isHidden(), rows == 0);
         if (rows == 0)
             return;
         QCOMPARE(popup(&window)->cellText(rows - 1, 0), QString::number(rows));
         QCOMPARE(window.lineEntry().popupRow(), rows);
-        QTreeWidgetItem *last = popup(&window)->topLevelItem(rows - 1);
-        QCOMPARE(popup(&window)->currentItem(), last);
-        QCOMPARE(last->foreground(2).color(), QColor(Qt::blue));
+        QCOMPARE(popup(&window)->currentRow(), rows - 1);
+        QCOMPARE(popup(&window)->rowColour(rows - 1), QColor(Qt::blue));
     }
 
     void enterTakesTheHighlightedProduct()
@@ -254,7 +256,7 @@ private Q_SLOTS:
         // A double-click takes the clicked row and leaves quantity and amount.
         product->setText(QStringLiteral("k"));
         text(&window, 10)->setText(QStringLiteral("7"));
-        window.lineEntry().TakeProductFromPopup(popup(&window)->topLevelItem(0), false);
+        window.lineEntry().TakeProductFromPopup(0, false);
         QCOMPARE(product->text(), QStringLiteral("可乐"));
         QCOMPARE(text(&window, 9)->text(), QStringLiteral("3.00"));
         QCOMPARE(text(&window, 10)->text(), QStringLiteral("7"));
@@ -262,6 +264,106 @@ private Q_SLOTS:
 
         product->clear();
         QVERIFY(popup(&window)->isHidden());
+    }
+
+    // Keys queued before the first is handled are searched once, for the whole text, and Enter
+    // straight after them takes that search's highlighted row. A key that hides the popup keeps
+    // it hidden although the search of the keys before it runs later. At a person's pace each
+    // key gets its search and shows its rows.
+    void keysTypedAheadAreSearchedOnce_data() { testsupport::addEngineRows(); }
+    void keysTypedAheadAreSearchedOnce()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        addProduct(db.connection(), QStringLiteral("可乐"), QStringLiteral("001"), QStringLiteral("kl"), QStringLiteral("6901"), 3);
+        addProduct(db.connection(), QStringLiteral("可口"), QStringLiteral("002"), QStringLiteral("kk"), QStringLiteral("6902"), 4);
+        addProduct(db.connection(), QStringLiteral("可比克"), QStringLiteral("003"), QStringLiteral("kbk"), QStringLiteral("6903"), 12.5);
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form8 window(state, nullptr);
+        window.StockInToolbarClick(QStringLiteral("增加"));
+        QLineEdit *product = text(&window, 4);
+        ui::HitList *list = popup(&window);
+        QStringList searched;
+        // The window's session: a lease of the same database shares it.
+        platform::db::ConnectionLease session(state.SharedConnection, db.target());
+        session.connection().setStatementObserver([&](const QString &sql, const QVariantList &params) {
+            if (sql.contains(QLatin1String("FROM spzl WHERE")))
+                searched << params.value(0).toString();
+        });
+        const auto searchOf = [](const QString &text) { return platform::db::Dialect::likePrefixPattern(text); };
+
+        testsupport::postKeys(product, QStringLiteral("690"), true);
+        testsupport::settle();
+        QCOMPARE(searched, QStringList({searchOf(QStringLiteral("690")), searchOf(QStringLiteral("可比克"))}));
+        QCOMPARE(product->text(), QStringLiteral("可比克"));
+        QCOMPARE(text(&window, 10)->text(), QStringLiteral("1"));
+        QCOMPARE(window.lineEntry().pickedProductCode(), QStringLiteral("003"));
+        QVERIFY(list->isHidden());
+
+        product->clear();
+        searched.clear();
+        testsupport::postKeys(product, QStringLiteral("69"));
+        testsupport::postKey(product, Qt::Key_Down, QString());
+        testsupport::settle();
+        QCOMPARE(searched, QStringList({searchOf(QStringLiteral("69"))}));
+        QVERIFY(list->isHidden());
+
+        product->clear();
+        searched.clear();
+        QList<int> rows;
+        for (const char key : {'k', 'b'}) {
+            QTest::keyClick(product, key);
+            testsupport::settle();
+            QVERIFY(!list->isHidden());
+            QCOMPARE(list->currentRow(), list->rowCount() - 1);
+            QCOMPARE(list->rowColour(list->rowCount() - 1), QColor(Qt::blue));
+            QCOMPARE(window.lineEntry().popupRow(), list->rowCount());
+            rows << list->rowCount();
+        }
+        QCOMPARE(searched, QStringList({searchOf(QStringLiteral("k")), searchOf(QStringLiteral("kb"))}));
+        QCOMPARE(rows, QList<int>({3, 1}));
+        QCOMPARE(list->cellText(0, 2), QStringLiteral("可比克"));
+        session.connection().setStatementObserver({});
+
+        // A double-click takes the row under the pointer.
+        QTest::keyClick(product, Qt::Key_Backspace);
+        testsupport::settle();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint first = list->visualRect(list->model()->index(0, 2)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);  // a double-click's first click
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(product->text(), QStringLiteral("可乐"));
+        QCOMPARE(window.lineEntry().pickedProductCode(), QStringLiteral("001"));
+        QVERIFY(list->isHidden());
+    }
+
+    // More products than the list numbers: the first 32 767 in the order stored, the last of
+    // them highlighted and taken by Enter.
+    void longHitListEndsAtItsLimit_data() { testsupport::addEngineRows(); }
+    void longHitListEndsAtItsLimit()
+    {
+        TILLORA_DB_FIXTURE(db);
+        db.writeConfig();
+        testsupport::addNumberedProducts(db.connection(), 32768);
+        Module1 state(db.folder().path());
+        MessageRecorder boxes;
+        Form8 window(state, nullptr);
+        window.StockInToolbarClick(QStringLiteral("增加"));
+        QTest::keyClick(text(&window, 4), '6');
+        testsupport::settle();
+        ui::HitList *list = popup(&window);
+        QCOMPARE(list->rowCount(), 32767);
+        QCOMPARE(QStringList({list->cellText(0, 0), list->cellText(0, 2), list->cellText(0, 9)}),
+                 QStringList({QStringLiteral("1"), QStringLiteral("商品1"), QStringLiteral("1.00")}));
+        QCOMPARE(list->cellText(32766, 2), QStringLiteral("商品32767"));
+        QCOMPARE(list->currentRow(), 32766);
+        QVERIFY(list->selectionModel()->isRowSelected(32766, {}));
+        QCOMPARE(window.lineEntry().popupRow(), 32767);
+        QTest::keyClick(text(&window, 4), Qt::Key_Return);
+        QCOMPARE(text(&window, 4)->text(), QStringLiteral("商品32767"));
+        QCOMPARE(text(&window, 9)->text(), QStringLiteral("32767.00"));
     }
 
     void numberBoxesKeepTheAmount()

@@ -158,7 +158,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         };
-        writeFile(mark + QStringLiteral("[config]\n服务器=(local)\n数据库名称=门店\n[qjbzl]\n单位名称=好又多超市\n").toUtf8());
+        writeFile(mark + QStringLiteral("[config]\n服务器=(local)\n数据库名称=门店\n[qjbzl]\n单位名称=东街便利店\n").toUtf8());
         Form1 window(*state_);
         window.show();
         QCOMPARE(box(window, "txtSQL")->text(), QStringLiteral("(local)"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QFile f(common::configIniPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), mark + QStringLiteral("[config]\r\n服务器=(local)\r\n数据库名称=门店\r\n用户名=收银员\r\n"
-                                                    "[qjbzl]\r\n单位名称=好又多超市\r\n").toUtf8());
+                                                    "[qjbzl]\r\n单位名称=东街便利店\r\n").toUtf8());
     }
 
     void escClosesWithoutSaving()
