@@ -235,6 +235,33 @@ private:
     std::function<void()> run_;
 };
 
+// Runs once the window manager has framed the window. Until then its frame is another window's
+// or none: that other window's may not be known yet either (a login answered at once on a busy
+// machine), and a window placed by it can stand past the screen's edge by its frame.
+class OnceFramed : public QObject {
+public:
+    OnceFramed(QWidget *window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && !marginsOf(static_cast<QWidget *>(watched)).isNull()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            run_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+void onceFramed(QWidget *window, std::function<void()> run)
+{
+    if (!frameOf(window).known)
+        window->installEventFilter(new OnceFramed(window, std::move(run)));
+}
+
 // Centred over the main window or the screen, then inside the screen.
 void place(QWidget *window, Placement placement)
 {
@@ -268,6 +295,7 @@ public:
         if (isPlacedWindow(window) && !window->property(kPlacedProperty).toBool()) {
             window->setProperty(kPlacedProperty, true);
             moveInsideScreen(window);
+            onceFramed(window, [window] { moveInsideScreen(window); });
         }
         return false;
     }
@@ -328,13 +356,26 @@ void moveInsideScreen(QWidget *window)
         moveFrameTo(window, inside.topLeft());
 }
 
+namespace {
+
+void fitToScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->resize(window->size()
+                           .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
+                           .expandedTo(window->minimumSize()));
+}
+
+} // namespace
+
 void fitToScreenOnFirstShow(QWidget *window)
 {
     window->installEventFilter(new OnFirstShow(window, [window] {
-        if (const QScreen *screen = window->screen())
-            window->resize(window->size()
-                               .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
-                               .expandedTo(window->minimumSize()));
+        fitToScreen(window);
+        onceFramed(window, [window] {
+            fitToScreen(window);
+            moveInsideScreen(window);
+        });
     }));
 }
 

@@ -92,7 +92,7 @@ class Desktop:
             return matches[-1] if matches else None
 
         window = self.until(what or f"the window “{title}”", found)
-        self.until(f"“{title}” to be placed by the window manager", lambda: self.frame(window) is not None)
+        self.until(f"“{title}” to be framed by the window manager", lambda: self.framed(window))
         self.check_inside(window, title)
         return window
 
@@ -102,6 +102,15 @@ class Desktop:
 
     def gone(self, window, what):
         self.until(f"{what} to close", lambda: window not in {w for w, _ in self.windows()})
+
+    def framed(self, window):
+        """Whether the window manager has put the window into its frame and shown it, as a user
+        sees it before acting on it; its frame extents alone are set before that."""
+        tree = self.x("xwininfo", "-tree", "-id", window, check=False)
+        parent = re.search(r"Parent window id: (\S+)", tree)
+        root = re.search(r"Root window id: (\S+)", tree)
+        return (parent and root and parent.group(1) != root.group(1) and "IsViewable" in
+                self.x("xwininfo", "-id", window, check=False) and self.frame(window) is not None)
 
     def frame(self, window):
         """The window with its frame, as x, y, width, height; None until openbox framed it."""
