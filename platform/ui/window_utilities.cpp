@@ -217,13 +217,17 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
 }
 
-// Runs once, as the window is first shown.
-class OnFirstShow : public QObject {
+// Runs once, at the first event of the window that `due` accepts.
+class RunOnce : public QObject {
 public:
-    OnFirstShow(QWidget *window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
+    RunOnce(QWidget *window, std::function<bool(QWidget *, QEvent *)> due, std::function<void()> run)
+        : QObject(window), due_(std::move(due)), run_(std::move(run))
+    {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show)
+        if (!due_(static_cast<QWidget *>(watched), event))
             return false;
         watched->removeEventFilter(this);
         deleteLater();
@@ -232,34 +236,28 @@ public:
     }
 
 private:
+    std::function<bool(QWidget *, QEvent *)> due_;
     std::function<void()> run_;
 };
+
+void onFirstShow(QWidget *window, std::function<void()> run)
+{
+    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
+}
 
 // Runs once the window manager has framed the window. Until then its frame is another window's
 // or none: that other window's may not be known yet either (a login answered at once on a busy
 // machine), and a window placed by it can stand past the screen's edge by its frame.
-class OnceFramed : public QObject {
-public:
-    OnceFramed(QWidget *window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            && !marginsOf(static_cast<QWidget *>(watched)).isNull()) {
-            watched->removeEventFilter(this);
-            deleteLater();
-            run_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> run_;
-};
-
 void onceFramed(QWidget *window, std::function<void()> run)
 {
-    if (!frameOf(window).known)
-        window->installEventFilter(new OnceFramed(window, std::move(run)));
+    if (frameOf(window).known)
+        return;
+    new RunOnce(
+        window,
+        [](QWidget *w, QEvent *event) {
+            return (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !marginsOf(w).isNull();
+        },
+        std::move(run));
 }
 
 // Centred over the main window or the screen, then inside the screen.
@@ -325,7 +323,7 @@ void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
 void placeOnFirstShow(QWidget *window, Placement placement)
 {
     // Once its layout has given the window its size.
-    window->installEventFilter(new OnFirstShow(window, [window, placement] { place(window, placement); }));
+    onFirstShow(window, [window, placement] { place(window, placement); });
 }
 
 void centreOverMainWindow(QWidget *window) { placeOnFirstShow(window, Placement::OverMainWindow); }
@@ -370,13 +368,13 @@ void fitToScreen(QWidget *window)
 
 void fitToScreenOnFirstShow(QWidget *window)
 {
-    window->installEventFilter(new OnFirstShow(window, [window] {
+    onFirstShow(window, [window] {
         fitToScreen(window);
         onceFramed(window, [window] {
             fitToScreen(window);
             moveInsideScreen(window);
         });
-    }));
+    });
 }
 
 void keepWindowsInsideScreen()
