@@ -1,6 +1,33 @@
 #include "common/number_bounds.h"
 
+#include <algorithm>
+
 namespace common {
+
+namespace {
+
+// The places a number text is written with, its trailing zeros aside: "100.50" has 1,
+// "1.5e-1" has 2, "1e2" has none. A double cannot tell: 100.000000000000001 is 100 to it.
+qint64 writtenPlaces(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    qint64 exponent = 0;
+    if (e >= 0) {
+        bool ok = false;
+        exponent = t.mid(e + 1).toLongLong(&ok);
+        if (!ok)
+            return std::numeric_limits<int>::max();
+    }
+    const QString mantissa = t.left(e >= 0 ? e : t.size());
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    qsizetype fraction = point < 0 ? 0 : mantissa.size() - point - 1;
+    while (fraction > 0 && mantissa[point + fraction] == QLatin1Char('0'))
+        --fraction;
+    return std::max<qint64>(0, fraction - exponent);
+}
+
+} // namespace
 
 TypedFigure readFigure(const QString &text, const Figure &figure)
 {
@@ -11,10 +38,9 @@ TypedFigure readFigure(const QString &text, const Figure &figure)
         return {0, FigureFault::OutOfRange};
     if (figure.rule == Figure::AsTyped)
         return {*number};
-    // Compared on the digits the user sees: "0.30" is 0.3, "0.30000000000000004" has more places.
-    const double rounded = roundedTo(*number, figure.places);
-    if (figure.rule == Figure::Exact && rounded != *number)
+    if (figure.rule == Figure::Exact && writtenPlaces(text) > figure.places)
         return {0, FigureFault::TooManyPlaces};
+    const double rounded = roundedTo(*number, figure.places);
     if (rounded == 0 && *number != 0)
         return {0, FigureFault::RoundsToZero};
     return {rounded};

@@ -49,6 +49,7 @@ inline constexpr Figure kTopUpFigure{u"充值金额", kTopUpRange, kMoneyPlaces,
 inline constexpr Figure kTenderedFigure{u"实收金额", kAmountRange, kMoneyPlaces, Figure::Exact};
 inline constexpr Figure kPriceFigure{u"单价", kPriceRange, kMoneyPlaces, Figure::Exact};
 inline constexpr Figure kQuantityFigure{u"数量", kQuantityRange, kGoodsPlaces, Figure::Rounded};
+inline constexpr Figure kRateFigure{u"折扣率", kRateRange, kRatePlaces, Figure::Exact};
 inline constexpr Figure kAmountFigure{u"金额", kAmountRange, kGoodsPlaces, Figure::AsTyped};
 inline constexpr Figure kGiftStockFigure{u"数量", kGiftStockRange, 0, Figure::Exact};
 inline constexpr Figure kGiftPointsFigure{u"积分", kGiftPointsRange, 0, Figure::Exact};
@@ -66,15 +67,6 @@ struct TypedFigure {
 TypedFigure readFigure(const QString &text, const Figure &figure);
 // What the user is told of a refused text, e.g. "充值金额最多只能有两位小数，请重新输入！".
 QString figureRefusal(const Figure &figure, const QString &text, FigureFault fault);
-
-// The number a whole text holds when the range contains it; nothing otherwise.
-inline std::optional<double> numberWithin(const QString &text, NumberRange range)
-{
-    const std::optional<double> number = parseNumber(text);
-    if (!number || !range.contains(*number))
-        return std::nullopt;
-    return number;
-}
 
 // Names, codes, units and categories are copied into the yearly tables' varchar(50) columns.
 inline constexpr int kCatalogueTextLength = 50;

@@ -397,15 +397,16 @@ void Form1::ClearBasket()
 void Form1::ShowReceiptSettings()
 {
     // One settings window: 设置 again brings the open one forward.
-    if (!receiptSettings_ || !receiptSettings_->isVisible()) {
-        receiptSettings_ = new ctsz(state_);
-        receiptSettings_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ctsz> &settings = state_.ReceiptSettings;
+    if (!settings || !settings->isVisible()) {
+        settings = new ctsz(state_);
+        settings->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (receiptSettings_->isMinimized())
-        receiptSettings_->showNormal();
-    receiptSettings_->show();
-    receiptSettings_->raise();
-    receiptSettings_->activateWindow();
+    if (settings->isMinimized())
+        settings->showNormal();
+    settings->show();
+    settings->raise();
+    settings->activateWindow();
 }
 
 void Form1::SearchProducts()

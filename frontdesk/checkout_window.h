@@ -102,7 +102,6 @@ private:
     QDate businessDate_;
     QPointer<Form2> quantityDialog_;
     QPointer<Form4> passwordDialog_;
-    QPointer<ctsz> receiptSettings_;
 
     QPushButton *Command1_, *Command2_, *Command3_, *Command4_, *Command5_, *Command6_, *Command7_, *Command8_;
     QTreeWidget *TreeView1_;

@@ -25,6 +25,7 @@ class PrintJob;
 namespace tilvex {
 
 class Form1;
+class ctsz;
 
 class LibraryState {
 public:
@@ -55,6 +56,8 @@ public:
 
     // The library's single checkout window while it is open.
     QPointer<Form1> CheckoutWindow;
+    // Its receipt settings window while it is open: it outlives a checkout window closed meanwhile.
+    QPointer<ctsz> ReceiptSettings;
 
     // The library's own build of the print engine.
     tillora::PrintJob &printJob();

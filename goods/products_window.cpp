@@ -304,19 +304,23 @@ bool Form7::saveRow(bool adding)
                 return true; // nothing written; the window still returns to idle
             }
         }
+        // A rate of more places than its column keeps would be rounded there, 0.00001 to a free product.
         const common::TypedFigure price = common::readFigure(values[8], common::kPriceFigure);
-        const auto discount = common::numberWithin(values[9], common::kRateRange);
+        const common::TypedFigure discount = common::readFigure(values[9], common::kRateFigure);
         if (!price || !discount) {
-            messageBox(price || price.fault == common::FigureFault::NotNumber
-                           ? QStringLiteral("只能输入数字！")
-                           : common::figureRefusal(common::kPriceFigure, values[8], price.fault),
+            // The discount is typed in tenths: its range in multipliers would only confuse.
+            const bool told = price ? discount.fault == common::FigureFault::TooManyPlaces
+                                    : price.fault != common::FigureFault::NotNumber;
+            messageBox(!told ? QStringLiteral("只能输入数字！")
+                       : price ? common::figureRefusal(common::kRateFigure, values[9], discount.fault)
+                               : common::figureRefusal(common::kPriceFigure, values[8], price.fault),
                        ui::Information, QStringLiteral("Tillora"), this);
             return false;
         }
         QVariantList params;
         for (int i = 0; i < 8; ++i)
             params << values[i];
-        params << price.value << *discount;
+        params << price.value << discount.value;
         if (adding) {
             hold_.lease().execute(
                 QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "

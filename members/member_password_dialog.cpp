@@ -87,11 +87,23 @@ void Form3::hideDialog()
 
 void Form3::CancelPassword() { hideDialog(); }
 
+// The member is checked where the window that asked found them: this dialog stays loaded while
+// hidden, and config.ini may name another database by now than when it loaded.
+platform::db::ConnectionLease &Form3::askingSession()
+{
+    if (state_.PasswordPurpose == LibraryState::PointsPurpose && state_.Points)
+        return state_.Points->lease();
+    if (state_.PasswordPurpose == LibraryState::TopUpPurpose && state_.MemberRecords)
+        return state_.MemberRecords->lease();
+    return lease_;
+}
+
 void Form3::ConfirmPassword()
 {
     try {
-        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(lease_.connection()));
-        const auto member = findMember(lease_, cardNumberOf(read.block));
+        platform::db::ConnectionLease &session = askingSession();
+        const common::CardRead read = state_.ReaderSession.ReadMemberCard(common::readCardIdentifier(session.connection()));
+        const auto member = findMember(session, cardNumberOf(read.block));
         if (!member) {
             inform(kCardReadFailed, this);
             return;

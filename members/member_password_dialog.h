@@ -27,6 +27,7 @@ protected:
 
 private:
     void hideDialog();
+    platform::db::ConnectionLease &askingSession();
 
     LibraryState &state_;
     platform::db::ConnectionLease lease_;

@@ -32,6 +32,8 @@ public:
     qint16 EditMode() const { return editMode_; }
     int SelectedRow() const { return selectedRow_; }
     QString MemberPasswordRead() const { return memberPasswordRead_; }
+    // The session the window took when it loaded; the password dialog checks its members there.
+    platform::db::ConnectionLease &lease() { return lease_; }
 
     // The ItemClick of the list and the ButtonClick of the toolbar, by key.
     void SelectMemberLine(QTreeWidgetItem *line);

@@ -145,8 +145,8 @@ void Form4::exchangePoints()
     const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
     if (boxes_.Text5->text().isEmpty() || !cardNumber)
         return;
-    const std::optional<double> shownPoints = common::parseNumber(boxes_.Text4->text());
-    const std::optional<qint16> points = shownPoints ? common::toInt16(*shownPoints) : std::nullopt;
+    // Read as 保存 reads them: points being edited as 100.5 are refused, not rounded.
+    const std::optional<qint16> points = pointsValue(boxes_.Text4->text());
     if (!points) {
         note(kPointsInvalid, this);
         return;

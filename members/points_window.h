@@ -34,6 +34,8 @@ public:
     // Shows a member whose card was read: the card box takes the block, the others the row.
     void ShowMember(const QString &cardText, const platform::db::Recordset &member);
     bool pointsEditing() const;
+    // The session the window took when it loaded; the password dialog checks its members there.
+    platform::db::ConnectionLease &lease() { return lease_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -102,7 +102,7 @@ void Form3::login()
         }
         // The libraries take the operator's name from config.ini: a name it cannot hold would
         // record sales under another name.
-        if (!platform::profile::isGbkText(found->userName)) {
+        if (!platform::profile::isStorableValue(found->userName)) {
             platform::ui::messageBox(QStringLiteral("操作员姓名中有 config.ini 不能保存的字符，不能登陆。请先在操作员管理中改正姓名。"),
                                      platform::ui::Critical, QStringLiteral("Tillora"), this);
             return;

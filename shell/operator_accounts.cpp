@@ -1,5 +1,6 @@
 #include "shell/operator_accounts.h"
 
+#include "common/config_settings.h"
 #include "common/password.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -24,7 +25,8 @@ OperatorEntry entryOf(const db::Recordset &rs)
 
 // The tests of an add or a modify, in the order the window reports them: a number in use by
 // another operator first, then empty fields, then a number that is no whole number, then a
-// name that config.ini, where the login records it for the libraries, cannot hold.
+// name that config.ini, where the login records it for the libraries, cannot hold or that they
+// would read back cut, recording their sales under another name.
 OperatorSave checkInput(db::Connection &connection, const OperatorInput &input, qint64 ownUserid, qint64 &number)
 {
     const QString trimmed = input.staffNumber.trimmed();
@@ -40,8 +42,10 @@ OperatorSave checkInput(db::Connection &connection, const OperatorInput &input, 
         return OperatorSave::MissingFields;
     if (!whole)
         return OperatorSave::InvalidStaffNumber;
-    if (!platform::profile::isGbkText(input.name))
+    if (!platform::profile::isStorableValue(input.name))
         return OperatorSave::NameNotStorable;
+    if (platform::profile::toGbk(input.name).size() > common::kConfigValueBytes)
+        return OperatorSave::NameTooLong;
     return OperatorSave::Saved;
 }
 

@@ -33,7 +33,8 @@ enum class OperatorSave {
     DuplicateStaffNumber,  // another operator has the number: nothing is written
     MissingFields,         // staff number, name or password empty
     InvalidStaffNumber,    // not a whole number
-    NameNotStorable,       // a character GBK cannot hold: the login could not record the name
+    NameNotStorable,       // a character GBK cannot hold or a line break: the login could not record the name
+    NameTooLong,           // more than the libraries read back of it from config.ini
     LastAdministrator,     // would leave no administrator
     Gone,                  // the operator was deleted meanwhile
 };

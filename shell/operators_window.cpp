@@ -255,6 +255,9 @@ void Form5::SaveOperator()
         case OperatorSave::NameNotStorable:
             inform(QStringLiteral("用户名中有 config.ini 不能保存的字符，请改正后再保存。"), this);
             break;
+        case OperatorSave::NameTooLong:
+            inform(QStringLiteral("用户名太长：最多 15 个汉字或 30 个字母，请改正后再保存。"), this);
+            break;
         case OperatorSave::LastAdministrator:
             inform(deleting ? QStringLiteral("不能删除最后一个系统管理员！")
                             : QStringLiteral("不能把最后一个系统管理员改为前台营业员！"),

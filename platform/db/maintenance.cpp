@@ -293,6 +293,12 @@ void writeBackup(const Target &source, const QString &file, const Schema &schema
         from.execute(QStringLiteral("COMMIT"));
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
             throw Error(Error::FileError, QStringLiteral("无法写入备份文件：%1").arg(file));
+    } catch (const Error &e) {
+        QFile::remove(part);
+        // The database is only read: an embedded disk that is full is the backup file's.
+        if (e.condition() == Error::Condition::DiskFull && e.sqlState().isEmpty())
+            throw Error(e.number(), QStringLiteral("备份文件所在的磁盘已满，备份文件无法写入。\r\n") + e.text(), e.sqlState());
+        throw;
     } catch (...) {
         QFile::remove(part);
         throw;

@@ -8,7 +8,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "platform/printer/surface_fonts.h"
 
@@ -16,10 +19,32 @@ namespace platform::printer {
 
 namespace {
 
+// What a file made by an ordinary program gets; the file beside it starts as the owner's alone.
+constexpr QFileDevice::Permissions kPdfPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 const QString &printerFace()
 {
     static const QString face = QStringLiteral("SimSun");
     return face;
+}
+
+// Whether the PDF file ends as a whole document does: its last line "%%EOF", after a startxref
+// that points at the cross-reference table. A write that failed on the way (a full disk) cuts
+// the file or leaves a gap, and either moves the table away from where the writer counted it.
+bool isWholePdf(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 64 || !file.seek(file.size() - 64))
+        return false;
+    const QByteArray tail = file.read(64);
+    const qsizetype eof = tail.lastIndexOf("%%EOF");
+    const qsizetype start = tail.lastIndexOf("startxref");
+    if (eof < 0 || start < 0 || start > eof || !tail.mid(eof + 5).trimmed().isEmpty())
+        return false;
+    bool number = false;
+    const qint64 table = tail.mid(start + 9, eof - start - 9).trimmed().toLongLong(&number);
+    return number && table >= 0 && file.seek(table) && file.read(4) == "xref";
 }
 
 } // namespace
@@ -106,12 +131,26 @@ void QPrinterSurface::endDocument()
 
 void QPrinterSurface::replay()
 {
-    const QString target = printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName()
-                                                                          : printer_.printerName();
+    const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat;
+    const QString target = toFile ? printer_.outputFileName() : printer_.printerName();
     // A PDF printer without a file (Qt's stand-in when there is no printer at all) would fail to
     // begin and yet stay active, refusing every later set-up: it is not begun.
     if (target.isEmpty())
         throw SurfaceError{QStringLiteral("没有可用的打印机。")};
+    // Qt's PDF writer never notices a write that fails, and would leave a cut file in place of
+    // the chosen one. The pages go to a file beside it, which takes its place once it is whole.
+    std::optional<QTemporaryFile> pages;
+    if (toFile) {
+        pages.emplace(target + QStringLiteral(".XXXXXX"));
+        if (!pages->open())
+            throw SurfaceError{QStringLiteral("无法开始打印：%1").arg(target)};
+        pages->close();
+        printer_.setOutputFileName(pages->fileName());
+    }
+    const auto chosen = qScopeGuard([&] {
+        if (toFile)
+            printer_.setOutputFileName(target);
+    });
     QPainter painter;
     if (!painter.begin(&printer_)) {
         if (printer_.printerState() == QPrinter::Active)
@@ -128,14 +167,12 @@ void QPrinterSurface::replay()
     painter.setFont(twipsFont(Font{}, printerFace()));
     double ascent = QFontMetricsF(painter.font(), &printer_).ascent();
 
-    // A document that breaks off half way is not left behind: the job is cancelled, the file
-    // removed.
+    // A document that breaks off half way is not left behind: the job is cancelled, the pages
+    // written so far go with the file beside the chosen one.
     const auto fail = [&](const QString &message) {
         printer_.abort();
         if (painter.isActive())
             painter.end();
-        if (printer_.outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(printer_.outputFileName());
         throw SurfaceError{message};
     };
 
@@ -168,6 +205,12 @@ void QPrinterSurface::replay()
     }
     if (!painter.end())
         fail(QStringLiteral("打印没有完成：%1").arg(target));
+    if (toFile) {
+        if (!isWholePdf(pages->fileName()) || !pages->setPermissions(kPdfPermissions)
+            || std::rename(QFile::encodeName(pages->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+            throw SurfaceError{QStringLiteral("无法写入文件 %1，磁盘可能已满；原有的文件没有改动。").arg(target)};
+        pages->setAutoRemove(false);
+    }
 }
 
 void QPrinterSurface::setOrientation(int orientation)

@@ -27,6 +27,17 @@ bool isGbkText(const QString &text)
     return !encoder.hasError() && fromGbk(bytes) == text;
 }
 
+namespace {
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool isStorableValue(const QString &text) { return isGbkText(text) && !holdsLineBreak(text); }
+
 QByteArray cutGbk(const QByteArray &bytes, int maxBytes)
 {
     int end = 0;
@@ -62,8 +73,18 @@ struct ProfileText {
     }
 };
 
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // A file an ordinary editor wrote is UTF-8 (the mark optional); any other is the installation's
 // GBK, whose Chinese text is never valid UTF-8 in practice. A missing file is a new one: GBK.
+// ASCII alone tells nothing and stays GBK too: the program's own new file (acti, the printer)
+// starts as ASCII and must not turn UTF-8 once its Chinese keys are written.
 ProfileText readText(const QString &path)
 {
     ProfileText text;
@@ -74,7 +95,7 @@ ProfileText readText(const QString &path)
     if (bytes.startsWith(kUtf8Mark) && QByteArrayView(bytes).sliced(kUtf8Mark.size()).isValidUtf8()) {
         text.encoding = Encoding::Utf8WithMark;
         bytes.remove(0, kUtf8Mark.size());
-    } else if (bytes.isValidUtf8()) {
+    } else if (!isAscii(bytes) && bytes.isValidUtf8()) {
         text.encoding = Encoding::Utf8;
     }
     text.lines = bytes.split('\n');
@@ -134,11 +155,6 @@ Location locate(const ProfileText &text, const QString &section, const QString &
             at.keyLine = i;
     }
     return at;
-}
-
-bool holdsLineBreak(const QString &text)
-{
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 // The first maxBytes bytes of the text as GBK would hold it, whatever the file's encoding, so

@@ -36,6 +36,8 @@ QByteArray toGbk(const QString &text);
 QString fromGbk(const QByteArray &bytes);
 // Whether every character of text has a GBK code, so that it reads back as it was written.
 bool isGbkText(const QString &text);
+// Whether write would take text as a value of a GBK file: every character GBK, no line break.
+bool isStorableValue(const QString &text);
 // The first maxBytes bytes of a GBK text, never ending inside a two-byte character.
 QByteArray cutGbk(const QByteArray &bytes, int maxBytes);
 

@@ -1,10 +1,12 @@
 #include "platform/ui/file_dialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
+#include <QTimer>
 
 namespace platform::ui {
 
@@ -80,9 +82,20 @@ std::optional<PrintDialogRequest> printDialog(const PrintDialogRequest &request,
     printer.setCopyCount(request.copies);
     printer.setFromTo(request.allPages ? 0 : request.fromPage, request.allPages ? 0 : request.toPage);
 
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(request.minPage, request.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (toFile) {
+        // Qt's dialog opens on a printer whatever the printer holds, so a file chosen last would
+        // be left by a plain 打印. Its file entry joins the list when the dialog shows.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            auto *list = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            const int file = list ? list->findText(QPrintDialog::tr("Print to File (PDF)")) : -1;
+            if (file >= 0)
+                list->setCurrentIndex(file);
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
 

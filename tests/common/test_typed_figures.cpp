@@ -106,8 +106,10 @@ QString cashSale(testsupport::DbFixture &db, const MessageRecorder &boxes, const
     return lastTold(boxes);
 }
 
-// 商品资料 单价 of a new product, saved without leaving the box.
-QString productPrice(testsupport::DbFixture &db, const MessageRecorder &boxes, const QString &typed)
+// 商品资料 单价 of a new product, saved without leaving the box; or its 折扣率, typed in tenths
+// and left by Tab as a cashier leaves it.
+QString product(testsupport::DbFixture &db, const MessageRecorder &boxes, const QString &price,
+                const QString *discount = nullptr)
 {
     db.connection().execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('饮料', '001')"));
     tillora::Module1 state(db.folder().path());
@@ -117,7 +119,14 @@ QString productPrice(testsupport::DbFixture &db, const MessageRecorder &boxes, c
     typeInto(child<QLineEdit>(&window, "Text1"), QStringLiteral("kele"));
     typeInto(child<QLineEdit>(&window, "Text3"), QStringLiteral("kl"));
     typeInto(child<QLineEdit>(&window, "Text7"), QStringLiteral("ping"));
-    typeInto(child<QLineEdit>(&window, "Text8"), typed);
+    if (discount) {
+        if (!QTest::qWaitForWindowActive(&window))
+            return QStringLiteral("商品资料 not active");
+        auto *rate = child<QLineEdit>(&window, "Text9");
+        typeInto(rate, *discount);
+        QTest::keyClick(rate, Qt::Key_Tab);
+    }
+    typeInto(child<QLineEdit>(&window, "Text8"), price);
     QTest::keyClick(child<QPushButton>(&window, "Command4"), Qt::Key_Space);  // 保存
     return lastTold(boxes);
 }
@@ -168,6 +177,7 @@ private Q_SLOTS:
         const Box points{"gift points", QStringLiteral("添加成功"),
                          QStringLiteral("积分必须是 0 到 32767 之间的整数，请重新输入！"),
                          QStringLiteral("积分必须是整数，请重新输入！")};
+        const Box discount{"discount", QStringLiteral("添加成功"), {}, QStringLiteral("折扣率最多只能有四位小数，请重新输入！")};
         const auto toZero = [](const char *typed) {
             return QStringLiteral("数量只保留三位小数，%1 会记为 0，请重新输入！").arg(QLatin1String(typed));
         };
@@ -183,6 +193,20 @@ private Q_SLOTS:
                 row(money, "1e-5", 0, money.places);
                 row(money, "1e308", 0, money.range);
             }
+            // A double cannot tell these places: 100 to it.
+            for (const Box &money : {tendered, price})
+                row(money, "100.000000000000001", 0, money.places);
+            row(price, " 100.5 ", 100.5, price.done);
+            for (const char *noNumber : {"1,000", "NaN", "0x10"})
+                row(topUp, noNumber, 0, QStringLiteral("充值金额必须是数字，请重新输入！"));
+            // The ends of each range, and just past them.
+            row(topUp, "1000000", 1000000, topUp.done);
+            row(tendered, "9999999999999.99", 9999999999999.99, tendered.done);
+            row(tendered, "10000000000000", 0, tendered.range);
+            row(price, "9999999.99", 9999999.99, price.done);
+            row(price, "10000000", 0, price.range);
+            row(quantity, "999999.999", 999999.999, quantity.done);
+            row(quantity, "1000000", 0, quantity.range);
             row(topUp, "1000000.01", 0, topUp.range);
             row(tendered, "1000000.01", 1000000.01, tendered.done);
             row(tendered, "1e20", 0, tendered.range);
@@ -195,6 +219,12 @@ private Q_SLOTS:
             row(quantity, "1e-5", 0, toZero("1e-5"));
             row(quantity, "1e308", 0, quantity.range);
             row(quantity, "1000000.01", 0, quantity.range);
+
+            // Typed in tenths: 9.5 is 0.95; the column keeps four places, so 0.912345 would be
+            // rounded and 0.00001 would make the product free.
+            row(discount, "9.5", 0.95, discount.done);
+            row(discount, "9.1235", 0.91235, discount.places);
+            row(discount, "0.0001", 0, discount.places);
 
             row(points, "100.00", 100, points.done);
             row(points, "32767", 32767, points.done);
@@ -227,8 +257,11 @@ private Q_SLOTS:
             told = cashSale(db, boxes, &typed, nullptr);
             written = QStringLiteral("数量 FROM yyrbbmx");
         } else if (box == u"price") {
-            told = productPrice(db, boxes, typed);
+            told = product(db, boxes, typed);
             written = QStringLiteral("单价 FROM spzl");
+        } else if (box == u"discount") {
+            told = product(db, boxes, QStringLiteral("10"), &typed);
+            written = QStringLiteral("折扣率 FROM spzl");
         } else {
             told = giftPoints(boxes, typed);
             written = QStringLiteral("积分 FROM lpgl");

@@ -1,6 +1,8 @@
 // Backups: one file format for both engines, restored on either, identity counters included;
 // anything that is not a backup is refused before the database changes.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "platform/db/connection_lease.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/older_schema.h"
+#include "tests/support/small_file_system.h"
 
 using platform::db::Connection;
 using platform::db::Engine;
@@ -133,6 +136,8 @@ private Q_SLOTS:
     void olderBackupWithoutChecksumRestores();
     void failedRestoreKeepsTheOldData_data() { testsupport::addEngineRows(); }
     void failedRestoreKeepsTheOldData();
+    void backupOntoAFullDiskKeepsTheOlderOne_data() { testsupport::addEngineRows(); }
+    void backupOntoAFullDiskKeepsTheOlderOne();
     void filesAreTheOwnersAlone();
     void shippedBackup_data() { testsupport::addEngineRows(); }
     void shippedBackup();
@@ -380,6 +385,40 @@ void tst_Backup::failedRestoreKeepsTheOldData()
     QVERIFY_THROWS_EXCEPTION(Error, platform::db::restoreBackup(target, file, schema()));
     c.open(target);
     QCOMPARE(dump(c), rows);
+}
+
+// The older backup under the chosen name stays as it was, nothing is left beside it, and the
+// error says whose disk is full: the backup file's, since the database is only read.
+void tst_Backup::backupOntoAFullDiskKeepsTheOlderOne()
+{
+    TILLORA_DB_FIXTURE(db);
+    testsupport::SmallFileSystem disk;
+    if (!disk.mounted())
+        QSKIP("a small file system of its own needs root");
+    fill(db.connection());
+    const QString file = disk.file(QStringLiteral("shop.bak"));
+    const QByteArray older("an older backup");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(older) == older.size());
+        f.close();
+        QFile rest(disk.file(QStringLiteral("rest")));
+        QVERIFY(rest.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (rest.write(block) == block.size()) {
+        }
+    }
+    try {
+        platform::db::writeBackup(db.target(), file, schema());
+        QFAIL("written");
+    } catch (const Error &e) {
+        QVERIFY2(e.description().startsWith(QStringLiteral("备份文件所在的磁盘已满，备份文件无法写入。\r\n")),
+                 qPrintable(e.description()));
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), older);
+    QCOMPARE(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden), (QStringList{"rest", "shop.bak"}));
 }
 
 // Backups and the embedded database hold members' details: the owner's alone, whatever the umask.

@@ -1589,6 +1589,18 @@ private Q_SLOTS:
         QCOMPARE(made, 1);
         QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
         QVERIFY(QTest::qWaitForWindowActive(settings));
+
+        // The settings window outlives the checkout window; one opened again finds it.
+        window.close();
+        Form1 &again = counter.open();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTest::keyClick(child<QPushButton>(&again, "Command1"), Qt::Key_Space);
+        made = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            made += qobject_cast<ctsz *>(w) != nullptr;
+        QCOMPARE(made, 1);
+        QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
+        QVERIFY(QTest::qWaitForWindowActive(settings));
     }
 
     void receiptSettings_data()

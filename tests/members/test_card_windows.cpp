@@ -432,6 +432,31 @@ private Q_SLOTS:
         QCOMPARE(state.ReaderSession.ReaderHandle(), -1);
     }
 
+    // 服务器配置 named another database after 积分管理 loaded, and the password dialog first
+    // loaded after that: the member is checked where 积分管理 found them.
+    void passwordDialogChecksWhereTheAskingWindowLoaded_data() { addEngineRows(); }
+    void passwordDialogChecksWhereTheAskingWindowLoaded()
+    {
+        TILLORA_DB_FIXTURE(db);
+        Shop shop(db, common::storedMemberPassword(QStringLiteral("1234")));
+        platform::db::Connection other;
+        const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
+        addCardIdentifier(other);
+        addMember(other, kCard, common::storedMemberPassword(QStringLiteral("7777")), 1, 1, QStringLiteral("别处"));
+        Library state;
+        MessageRecorder boxes;
+        readerWith(shop.card);
+        Form4 *points = showPoints(state);
+        db.writeConfig(otherTarget);
+        points->ButtonClick(QStringLiteral("读卡"));
+        QVERIFY(state.PasswordDialog);
+        child<QLineEdit>(state.PasswordDialog, "Text1")->setText(QStringLiteral("1234"));
+        state.PasswordDialog->ConfirmPassword();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(child<QLineEdit>(points, "Text1")->text(), QStringLiteral("张三"));
+        QCOMPARE(child<QLineEdit>(points, "Text4")->text(), QStringLiteral("100"));
+    }
+
     void passwordDialogWithoutAReadableCard()
     {
         DbFixture db(QStringLiteral("sqlite"));

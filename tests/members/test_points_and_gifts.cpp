@@ -236,10 +236,22 @@ private Q_SLOTS:
 
     // Points edited after 积分修改 but not saved are what the member has: the exchange pays
     // with them and stores them less the price.
-    void exchangeCountsEditedPoints_data() { addEngineRows(); }
+    // Edited points that 保存 refuses are refused here as well, never rounded to whole points.
+    void exchangeCountsEditedPoints_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        for (const QString &engine : engineNames()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::addRow("whole/%s", e.data()) << engine << "50";
+            QTest::addRow("fraction/%s", e.data()) << engine << "50.6";
+            QTest::addRow("exponent/%s", e.data()) << engine << "5e1";
+        }
+    }
     void exchangeCountsEditedPoints()
     {
         TILLORA_DB_FIXTURE(db);
+        QFETCH(QString, typed);
         openShopWithCup(db, 10);
         Library state;
         MessageRecorder boxes;
@@ -248,8 +260,15 @@ private Q_SLOTS:
         window->ButtonClick(QStringLiteral("积分兑换"));
         QCOMPARE(boxes.last().text, kNotEnough);
         window->ButtonClick(QStringLiteral("积分修改"));
-        points->setText(QStringLiteral("50"));
+        points->setText(typed);
         window->ButtonClick(QStringLiteral("积分兑换"));
+        if (typed != u"50") {
+            QCOMPARE(boxes.last().text, QStringLiteral("积分必须是-32768到32767之间的整数！"));
+            QCOMPARE(pointsOf(db.connection()), 10);
+            QCOMPARE(stockOf(db.connection(), QStringLiteral("茶杯")), 2);
+            QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM lpdhjr")), 0);
+            return;
+        }
         QCOMPARE(boxes.last().text, QStringLiteral("兑换成功"));
         QCOMPARE(points->text(), QStringLiteral("20"));
         QCOMPARE(pointsOf(db.connection()), 20);

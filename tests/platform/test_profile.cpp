@@ -106,8 +106,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path()));
     }
 
-    // A file an editor wrote in UTF-8 (with or without the mark, ASCII alone included) is read as
-    // UTF-8 and written back whole in it; any other stays GBK.
+    // A file an editor wrote in UTF-8 (with or without the mark) is read as UTF-8 and written
+    // back whole in it; any other stays GBK, and so does ASCII alone, as the program's own new
+    // file starts.
     void keepsTheEncodingTheFileHas_data()
     {
         QTest::addColumn<QString>("before");
@@ -121,7 +122,9 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with its mark") << config << config + written << true << true << QStringLiteral("收银");
         QTest::newRow("GBK") << config << config + written << false << false << QStringLiteral("收银");
         const QString ascii = QStringLiteral("[system]\r\nacti=true\r\n");
-        QTest::newRow("ASCII") << ascii << ascii + QStringLiteral("[config]\r\n") + written << true << false << QString();
+        QTest::newRow("ASCII") << ascii << ascii + QStringLiteral("[config]\r\n") + written << false << false << QString();
+        QTest::newRow("ASCII with the mark") << ascii << ascii + QStringLiteral("[config]\r\n") + written << true << true
+                                             << QString();
     }
     void keepsTheEncodingTheFileHas()
     {

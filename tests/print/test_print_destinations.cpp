@@ -1,18 +1,26 @@
 // Printing as it reaches paper: the print dialog's choice read back from the CUPS queue or the
 // PDF file it named, paper sizes to the twip, and a printed page laid over its preview.
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QObject>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/printer/page_image_surface.h"
 #include "platform/printer/qprinter_surface.h"
 #include "print/grid_print.h"
+#include "common/program_folder.h"
 #include "print/preview_window.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/write_limit.h"
 
 using platform::ui::PrintDialogRequest;
 using testsupport::CupsQueue;
@@ -82,6 +90,28 @@ void toQueue(QPrinter &printer, const QString &title)
     printer.setDocName(title);
 }
 
+const QByteArray kOldPdf("printed before");
+
+QString pdfIn(const QString &folder) { return QDir(folder).filePath(QStringLiteral("商品清单.pdf")); }
+
+// The price list printed to a PDF file of the folder on a disk that fills after 2000 bytes:
+// Qt's writer would go on as if every byte had been written.
+testsupport::Scenarios scenarios()
+{
+    return {{QStringLiteral("PDF on a full disk"), [] {
+                 const QString file = pdfIn(common::programFolder());
+                 PriceList list;
+                 printtest::PrintDialogAnswer dialog([&](PrintDialogRequest r) -> std::optional<PrintDialogRequest> {
+                     r.destination = PrintDialogRequest::PdfFile;
+                     r.fileName = file;
+                     return r;
+                 });
+                 PagrVisual w(list.job);
+                 testsupport::limitFileSize(2000);
+                 w.findChild<QAction *>(QStringLiteral("PrintSetup"))->trigger();
+             }}};
+}
+
 } // namespace
 
 class PrintDestinationsTest : public QObject {
@@ -89,11 +119,31 @@ class PrintDestinationsTest : public QObject {
 private Q_SLOTS:
     void dialogChoiceGoesWhereChosen_data();
     void dialogChoiceGoesWhereChosen();
+    void realDialogOpensOnTheLastChoice_data();
+    void realDialogOpensOnTheLastChoice();
     void exactPaperSizes_data();
     void exactPaperSizes();
     void printedPageLiesOverThePreview_data();
     void printedPageLiesOverThePreview();
+    void pdfOnAFullDiskLeavesTheOldFile();
 };
+
+void PrintDestinationsTest::pdfOnAFullDiskLeavesTheOldFile()
+{
+    QTemporaryDir folder;
+    const QString file = pdfIn(folder.path());
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldPdf) == kOldPdf.size());
+    }
+    const testsupport::ChildReport report = testsupport::runChild(QStringLiteral("PDF on a full disk"), folder.path());
+    QVERIFY2(report.exitCode == 0, qPrintable(report.errors));
+    QCOMPARE(contents(file), kOldPdf);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(report.boxes.size(), 1);
+    QCOMPARE(report.boxes[0].text, QStringLiteral("无法写入文件 %1，磁盘可能已满；原有的文件没有改动。").arg(file));
+    QCOMPARE(report.boxes[0].style, 16);
+}
 
 void PrintDestinationsTest::dialogChoiceGoesWhereChosen_data()
 {
@@ -168,6 +218,49 @@ void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
         }
         if (choice != QLatin1String("cancelled"))
             lastChosen = choice;
+    }
+}
+
+void PrintDestinationsTest::realDialogOpensOnTheLastChoice_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("a file") << true;
+    QTest::newRow("the printer") << false;
+}
+
+// Qt's own dialog, taken as it opens: a plain 打印 sends the pages where they went last.
+void PrintDestinationsTest::realDialogOpensOnTheLastChoice()
+{
+    QFETCH(bool, toFile);
+    SKIP_WITHOUT_CUPS();
+    QTemporaryDir out;
+    PrintDialogRequest request;
+    request.destination = toFile ? PrintDialogRequest::PdfFile : PrintDialogRequest::Printer;
+    request.printerIndex = CupsQueue::index();
+    request.fileName = out.filePath(QStringLiteral("库存.pdf"));
+    QString shown, fileShown;
+    // Queued from the dialog's first event, so after what the dialog queues as it opens.
+    QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            shown = list ? list->currentText() : QString();
+            fileShown = file ? file->text() : QString();
+            dialog->accept();
+        });
+    });
+    const std::optional<PrintDialogRequest> chosen = platform::ui::printDialog(request);
+    QVERIFY(chosen);
+    QCOMPARE(shown, toFile ? QPrintDialog::tr("Print to File (PDF)") : CupsQueue::name());
+    QCOMPARE(chosen->destination, request.destination);
+    if (toFile) {
+        QCOMPARE(fileShown, request.fileName);
+        QCOMPARE(chosen->fileName, request.fileName);
+    } else {
+        QCOMPARE(chosen->printerIndex, CupsQueue::index());
     }
 }
 
@@ -289,5 +382,5 @@ void PrintDestinationsTest::printedPageLiesOverThePreview()
     QCOMPARE(placedTexts, PriceList::texts());
 }
 
-QTEST_MAIN(PrintDestinationsTest)
+TILLORA_TEST_MAIN_WITH_CHILDREN(PrintDestinationsTest, scenarios)
 #include "test_print_destinations.moc"

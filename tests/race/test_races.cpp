@@ -412,6 +412,51 @@ private Q_SLOTS:
             });
     }
 
+    // 修改 moves a note of 甲 to 乙 while the other counters sell both: the stock moves once,
+    // every sale takes its piece, and the note's movement row names 乙.
+    void noteMovedDuringSales_data() { testsupport::addEngineRows(); }
+    void noteMovedDuringSales()
+    {
+        TILLORA_DB_FIXTURE(db);
+        auto &c = db.connection();
+        const QString year = common::currentYearLabel();
+        std::atomic<int> out{0};
+        QString from, to;
+        qint64 rkid = 0;
+        Tally tally;
+        race(
+            db, QStringLiteral("note moved during sales"), tally,
+            [&](int round) {
+                out = 0;
+                from = product(round) + QStringLiteral("甲");
+                to = product(round) + QStringLiteral("乙");
+                addProduct(c, QStringLiteral("饮料"), from, QStringLiteral("A%1").arg(round), 2);
+                addProduct(c, QStringLiteral("饮料"), to, QStringLiteral("B%1").arg(round), 2);
+                tillora::addStockInNote(c, stockInNote(from, 5), year);
+                rkid = value(c, QStringLiteral("SELECT max(rkid) FROM sprk")).toLongLong();
+            },
+            [&](Connection &own, int counter, int round) {
+                if (counter == 0)
+                    return tillora::modifyStockInNote(own, rkid, stockInNote(to, 5), year, 1) == tillora::NoteChange::Allowed
+                        ? Outcome::Completed
+                        : Outcome::Refused;
+                cashSale(own, ownNumber(counter, round), {soldLine(from, 2, 1), soldLine(to, 2, 1)});
+                ++out;
+                return Outcome::Completed;
+            },
+            [&](int round) {
+                QCOMPARE(stockOf(c, from), -1.0 * out);
+                QCOMPARE(stockOf(c, to), 5.0 - out);
+                const QString table = c.dialect().tableName(year);
+                const QString stockIns = QStringLiteral("SELECT count(*) FROM ") + table
+                    + QStringLiteral(" WHERE 名称 = ? AND 商品编码 = ? AND 入库数量 = 5");
+                QCOMPARE(count(c, stockIns, {to, QStringLiteral("B%1").arg(round)}), 1);
+                QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE 名称 = ? AND 入库数量 > 0"),
+                               {from}),
+                         0);
+            });
+    }
+
     // A card reported lost at every desk at once: one report, the other desks told the member is
     // gone. And a member added with one card number at every desk: one member, the other desks
     // told the number is taken.

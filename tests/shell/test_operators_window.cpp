@@ -203,16 +203,27 @@ private Q_SLOTS:
         QCOMPARE(state.SharedConnection.leaseCount(), 0);
     }
 
-    // The login records the operator's name in config.ini: a name GBK cannot hold is refused at
-    // save, before anything is written, so that a rename cannot lock the only administrator out.
+    // The login records the operator's name in config.ini, where the libraries read 30 bytes of
+    // it: a name the file cannot hold, or a longer one, is refused at save, before anything is
+    // written, so that a rename cannot lock the only administrator out or cut the name.
     void nameConfigIniCannotHoldIsRefused_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("modify");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString notStorable = QStringLiteral("用户名中有 config.ini 不能保存的字符，请改正后再保存。");
+        const QString tooLong = QStringLiteral("用户名太长：最多 15 个汉字或 30 个字母，请改正后再保存。");
         for (const QString &engine : testsupport::engineNames()) {
-            QTest::newRow(qPrintable(u"add/" + engine)) << engine << false << QStringLiteral("Muñoz");
-            QTest::newRow(qPrintable(u"rename the administrator/" + engine)) << engine << true << QStringLiteral("管理员ß");
+            QTest::newRow(qPrintable(u"add/" + engine)) << engine << false << QStringLiteral("Muñoz") << notStorable;
+            QTest::newRow(qPrintable(u"rename the administrator/" + engine))
+                << engine << true << QStringLiteral("管理员ß") << notStorable;
+            QTest::newRow(qPrintable(u"line break/" + engine)) << engine << true << QStringLiteral("管理\n员") << notStorable;
+            QTest::newRow(qPrintable(u"16 Chinese characters/" + engine))
+                << engine << true << QStringLiteral("一二三四五六七八九十一二三四五六") << tooLong;
+            QTest::newRow(qPrintable(u"31 letters/" + engine)) << engine << false << QString(31, u'a') << tooLong;
+            QTest::newRow(qPrintable(u"15 Chinese characters fit/" + engine))
+                << engine << true << QStringLiteral("一二三四五六七八九十一二三四五") << QStringLiteral("修改成功");
         }
     }
     void nameConfigIniCannotHoldIsRefused()
@@ -238,11 +249,12 @@ private Q_SLOTS:
         ui.password->setText(QStringLiteral("x"));
         window.SaveOperator();
         QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.last().text, QStringLiteral("用户名中有 config.ini 不能保存的字符，请改正后再保存。"));
+        QTEST(boxes.last().text, "message");
         QCOMPARE(boxes.last().style, 64);
         QCOMPARE(boxes.last().title, kTitle);
-        QCOMPARE(rows(c), before);
-        QCOMPARE(ui.names(), QStringList{QStringLiteral("管理员")});
+        const bool saved = boxes.last().text == QStringLiteral("修改成功");
+        QCOMPARE(rows(c) == before, !saved);
+        QCOMPARE(ui.names(), QStringList{saved ? name : QStringLiteral("管理员")});
     }
 
     // Neither a delete nor a change of rights may leave the database without an administrator.
