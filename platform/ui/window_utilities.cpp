@@ -228,13 +228,17 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
 }
 
-// Runs once, as the window is first shown.
-class OnFirstShow : public QObject {
+// Runs once, at the first event of the window that `due` accepts.
+class RunOnce : public QObject {
 public:
-    OnFirstShow(QWidget *window, std::function<void()> run) : QObject(window), run_(std::move(run)) {}
+    RunOnce(QWidget *window, std::function<bool(QWidget *, QEvent *)> due, std::function<void()> run)
+        : QObject(window), due_(std::move(due)), run_(std::move(run))
+    {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show)
+        if (!due_(static_cast<QWidget *>(watched), event))
             return false;
         watched->removeEventFilter(this);
         deleteLater();
@@ -243,8 +247,29 @@ public:
     }
 
 private:
+    std::function<bool(QWidget *, QEvent *)> due_;
     std::function<void()> run_;
 };
+
+void onFirstShow(QWidget *window, std::function<void()> run)
+{
+    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
+}
+
+// Runs once the window manager has framed the window. Until then its frame is another window's
+// or none: that other window's may not be known yet either (a login answered at once on a busy
+// machine), and a window placed by it can stand past the screen's edge by its frame.
+void onceFramed(QWidget *window, std::function<void()> run)
+{
+    if (frameOf(window).known)
+        return;
+    new RunOnce(
+        window,
+        [](QWidget *w, QEvent *event) {
+            return (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !marginsOf(w).isNull();
+        },
+        std::move(run));
+}
 
 // Centred over the main window or the screen, then inside the screen.
 void place(QWidget *window, Placement placement)
@@ -279,6 +304,7 @@ public:
         if (isPlacedWindow(window) && !window->property(kPlacedProperty).toBool()) {
             window->setProperty(kPlacedProperty, true);
             moveInsideScreen(window);
+            onceFramed(window, [window] { moveInsideScreen(window); });
         }
         return false;
     }
@@ -308,7 +334,7 @@ void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
 void placeOnFirstShow(QWidget *window, Placement placement)
 {
     // Once its layout has given the window its size.
-    window->installEventFilter(new OnFirstShow(window, [window, placement] { place(window, placement); }));
+    onFirstShow(window, [window, placement] { place(window, placement); });
 }
 
 void centreOverMainWindow(QWidget *window) { placeOnFirstShow(window, Placement::OverMainWindow); }
@@ -339,14 +365,27 @@ void moveInsideScreen(QWidget *window)
         moveFrameTo(window, inside.topLeft());
 }
 
+namespace {
+
+void fitToScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->resize(window->size()
+                           .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
+                           .expandedTo(window->minimumSize()));
+}
+
+} // namespace
+
 void fitToScreenOnFirstShow(QWidget *window)
 {
-    window->installEventFilter(new OnFirstShow(window, [window] {
-        if (const QScreen *screen = window->screen())
-            window->resize(window->size()
-                               .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
-                               .expandedTo(window->minimumSize()));
-    }));
+    onFirstShow(window, [window] {
+        fitToScreen(window);
+        onceFramed(window, [window] {
+            fitToScreen(window);
+            moveInsideScreen(window);
+        });
+    });
 }
 
 void keepWindowsInsideScreen()
