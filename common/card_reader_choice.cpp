@@ -4,20 +4,11 @@
 
 #include "common/config_settings.h"
 #include "common/program_folder.h"
+#include "platform/rf/backend.h"
 #include "platform/rf/reader_choice.h"
 #include "platform/rf/simulated_reader.h"
 
 namespace common {
-
-namespace {
-
-// A fresh installation finds a new card on the reader, so 初始化 and 发卡 work from the start.
-platform::rf::ReaderChoice readerChoice()
-{
-    return {cardReaderSetting(), simulatedCardPath(), qEnvironmentVariableIsEmpty("TILLORA_RF_CARD_FILE")};
-}
-
-} // namespace
 
 QString cardReaderSetting()
 {
@@ -30,8 +21,16 @@ QString simulatedCardPath()
     return named.isEmpty() ? QDir(programFolder()).filePath(QString::fromLatin1(platform::rf::kSimulatedCardFileName)) : named;
 }
 
-void chooseCardReader() { platform::rf::chooseReader(readerChoice()); }
+void chooseCardReader()
+{
+    // A fresh installation finds a new card on the reader, so 初始化 and 发卡 work from the start.
+    platform::rf::chooseReader({cardReaderSetting(), simulatedCardPath(), qEnvironmentVariableIsEmpty("TILLORA_RF_CARD_FILE")});
+}
 
-void ensureCardReader() { platform::rf::ensureReaderChosen(readerChoice); }
+void ensureCardReader()
+{
+    if (!platform::rf::hasActiveBackend())
+        chooseCardReader();
+}
 
 } // namespace common

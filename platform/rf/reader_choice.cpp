@@ -43,10 +43,4 @@ void chooseReader(const ReaderChoice &choice)
     }
 }
 
-void ensureReaderChosen(const std::function<ReaderChoice()> &choice)
-{
-    if (!hasActiveBackend())
-        chooseReader(choice());
-}
-
 } // namespace platform::rf

@@ -7,7 +7,6 @@
 // action fails. The choice is the process's, like the reader it names: it is made here, in the
 // shared library, so the program and every plugin see the one choice whichever of them makes it.
 #include <QString>
-#include <functional>
 
 #include "platform/rf/rf_export.h"
 
@@ -21,8 +20,5 @@ struct ReaderChoice {
 
 // Installs the reader the choice names as the process's backend.
 TL_RF_EXPORT void chooseReader(const ReaderChoice &choice);
-// The same, unless the process has chosen its reader already: the first of the program and its
-// libraries to use a reader chooses it for all of them. The choice is asked for only then.
-TL_RF_EXPORT void ensureReaderChosen(const std::function<ReaderChoice()> &choice);
 
 } // namespace platform::rf
