@@ -104,39 +104,54 @@ public:
     }
 };
 
-// On the window's first show, when its own controls are all there. The buttons stay first in
-// the focus chain (Qt cannot move them behind the last control here), so the window's first
-// control other than them is given the focus the window opens with, as before.
-class ToolbarKeysOnFirstShow : public QObject {
+// Runs once, at the first event of the window that `due` accepts.
+class RunOnce : public QObject {
 public:
-    ToolbarKeysOnFirstShow(QWidget *window, QToolBar *toolbar) : QObject(window), toolbar_(toolbar) {}
+    RunOnce(QWidget *window, std::function<bool(QWidget *, QEvent *)> due, std::function<void()> run)
+        : QObject(window), due_(std::move(due)), run_(std::move(run))
+    {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show)
+        if (!due_(static_cast<QWidget *>(watched), event))
             return false;
-        auto *window = static_cast<QWidget *>(watched);
-        QList<QWidget *> buttons;
-        if (toolbar_)
-            for (QAction *action : toolbar_->actions())
-                if (auto *button = qobject_cast<QAbstractButton *>(toolbar_->widgetForAction(action))) {
-                    button->setFocusPolicy(Qt::TabFocus);
-                    pressByEnter(button);
-                    buttons.append(button);
-                }
-        if (!window->focusWidget() || buttons.contains(window->focusWidget()))
-            for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
-                if (!buttons.contains(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
-                    w->setFocus();
-                    break;
-                }
-        window->removeEventFilter(this);
+        watched->removeEventFilter(this);
         deleteLater();
+        run_();
         return false;
     }
 
 private:
-    QPointer<QToolBar> toolbar_;
+    std::function<bool(QWidget *, QEvent *)> due_;
+    std::function<void()> run_;
 };
+
+void onFirstShow(QWidget *window, std::function<void()> run)
+{
+    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
+}
+
+// On the window's first show, when its own controls are all there. The buttons stay first in
+// the focus chain (Qt cannot move them behind the last control here), so the window's first
+// control other than them is given the focus the window opens with, as before.
+void reachToolbar(QWidget *window, QToolBar *toolbar)
+{
+    QList<QWidget *> buttons;
+    if (toolbar)
+        for (QAction *action : toolbar->actions())
+            if (auto *button = qobject_cast<QAbstractButton *>(toolbar->widgetForAction(action))) {
+                button->setFocusPolicy(Qt::TabFocus);
+                pressByEnter(button);
+                buttons.append(button);
+            }
+    if (!window->focusWidget() || buttons.contains(window->focusWidget()))
+        for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+            if (!buttons.contains(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
+                w->setFocus();
+                break;
+            }
+}
 
 // Picks the line the keys made current, or the one Space or Enter pressed, once the key is let go.
 class PickByKeys : public QObject {
@@ -228,36 +243,8 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
 }
 
-// Runs once, at the first event of the window that `due` accepts.
-class RunOnce : public QObject {
-public:
-    RunOnce(QWidget *window, std::function<bool(QWidget *, QEvent *)> due, std::function<void()> run)
-        : QObject(window), due_(std::move(due)), run_(std::move(run))
-    {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!due_(static_cast<QWidget *>(watched), event))
-            return false;
-        watched->removeEventFilter(this);
-        deleteLater();
-        run_();
-        return false;
-    }
-
-private:
-    std::function<bool(QWidget *, QEvent *)> due_;
-    std::function<void()> run_;
-};
-
-void onFirstShow(QWidget *window, std::function<void()> run)
-{
-    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
-}
-
-// Runs once the window manager has framed the window. Until then its frame is another window's
-// or none: that other window's may not be known yet either (a login answered at once on a busy
+// Runs once the window manager has framed the window; not at all when it is framed already, as
+// the step just taken had its own frame. Until then its frame is another window's or none: that other window's may not be known yet either (a login answered at once on a busy
 // machine), and a window placed by it can stand past the screen's edge by its frame.
 void onceFramed(QWidget *window, std::function<void()> run)
 {
@@ -292,6 +279,15 @@ void place(QWidget *window, Placement placement)
     moveInsideScreen(window);
 }
 
+// As small as the available area of its screen, frame included, and its minimum size allow.
+void fitToScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->resize(window->size()
+                           .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
+                           .expandedTo(window->minimumSize()));
+}
+
 // Sees every window of the process shown for the first time, after its own placement.
 class InsideScreenOnFirstShow : public QObject {
 public:
@@ -323,7 +319,7 @@ void pressByEnter(QAbstractButton *button) { button->installEventFilter(new Ente
 
 void reachToolbarByKeys(QWidget *window, QToolBar *toolbar)
 {
-    window->installEventFilter(new ToolbarKeysOnFirstShow(window, toolbar));
+    onFirstShow(window, [window, toolbar = QPointer<QToolBar>(toolbar)] { reachToolbar(window, toolbar); });
 }
 
 void pickByKeys(QTreeWidget *list, std::function<void(QTreeWidgetItem *)> pick)
@@ -364,18 +360,6 @@ void moveInsideScreen(QWidget *window)
     if (inside.topLeft() != frame.topLeft())
         moveFrameTo(window, inside.topLeft());
 }
-
-namespace {
-
-void fitToScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen())
-        window->resize(window->size()
-                           .boundedTo(screen->availableGeometry().size().shrunkBy(frameOf(window).margins))
-                           .expandedTo(window->minimumSize()));
-}
-
-} // namespace
 
 void fitToScreenOnFirstShow(QWidget *window)
 {
