@@ -1,11 +1,11 @@
 #include "platform/db/dialect.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QThread>
+#include <algorithm>
 
 #include "platform/db/connection.h"
 #include "platform/db/table_def.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/typed_search.h"
 
 #include <QLineEdit>
+#include <utility>
 
 namespace platform::ui {
 

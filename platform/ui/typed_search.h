@@ -19,7 +19,6 @@ public:
     // Runs a search still waiting for the keys behind it, so that a key acting on the hits
     // (Enter) finds the hits of the text typed so far.
     void finish();
-    bool waiting() const { return later_.isActive(); }
 
 private:
     void now(bool typed);

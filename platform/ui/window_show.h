@@ -4,6 +4,7 @@
 // themselves, so the next show loads afresh.
 #include <QApplication>
 #include <QWidget>
+#include <utility>
 
 namespace platform::ui {
 
