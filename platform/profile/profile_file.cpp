@@ -27,17 +27,6 @@ bool isGbkText(const QString &text)
     return !encoder.hasError() && fromGbk(bytes) == text;
 }
 
-namespace {
-
-bool holdsLineBreak(const QString &text)
-{
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-}
-
-} // namespace
-
-bool isStorableValue(const QString &text) { return isGbkText(text) && !holdsLineBreak(text); }
-
 QByteArray cutGbk(const QByteArray &bytes, int maxBytes)
 {
     int end = 0;
@@ -52,6 +41,11 @@ QByteArray cutGbk(const QByteArray &bytes, int maxBytes)
 }
 
 namespace {
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
 
 QByteArray trimmed(const QByteArray &line) { return line.trimmed(); }
 
@@ -180,6 +174,8 @@ bool fitsLine(const Entry &e)
 }
 
 } // namespace
+
+bool isStorableValue(const QString &text) { return isGbkText(text) && !holdsLineBreak(text); }
 
 QString read(const QString &path, const QString &section, const QString &key, int maxBytes)
 {
