@@ -45,10 +45,9 @@ bool Form2::run()
         } catch (const platform::db::Error &) {
             // An index only makes a search quicker: a login that may not create one still works.
         }
-        if (Form3 *open = platform::ui::openWindow<Form3>())
-            platform::ui::bringForward(open);
-        else
-            platform::ui::showWindow<Form3>(state_, std::move(lease));  // its load step runs on the lease
+        // A new login takes over the lease for its load step; an open one is brought forward and
+        // the lease given back.
+        platform::ui::showWindow<Form3>(state_, std::move(lease));
         return true;
     } catch (const platform::db::Error &error) {
         fail(error.description());

@@ -37,7 +37,12 @@ public:
     bool held() const { return held_ != nullptr; }
 
     // The session of this lease; throws Error when none is held.
-    Connection &connection();
+    Connection &connection()
+    {
+        if (!held_)
+            throw Error::connectionClosed();
+        return *held_;
+    }
     const Dialect &dialect() { return connection().dialect(); }
     Recordset query(const QString &sql, const QVariantList &params = {}) { return connection().query(sql, params); }
     qint64 execute(const QString &sql, const QVariantList &params = {}) { return connection().execute(sql, params); }
@@ -46,12 +51,5 @@ private:
     SharedConnection &shared_;
     Connection *held_ = nullptr;
 };
-
-inline Connection &ConnectionLease::connection()
-{
-    if (!held_)
-        throw Error::connectionClosed();
-    return *held_;
-}
 
 } // namespace platform::db
