@@ -243,6 +243,21 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     window->move(frame.known ? topLeft : topLeft + QPoint(frame.margins.left(), frame.margins.top()));
 }
 
+// Moves the window so that it lies, frame and title bar included, wholly inside the available
+// area of the screen it stands on (its top-left corner, when it is larger than the area).
+void moveInsideScreen(QWidget *window)
+{
+    const QRect frame = frameRect(window);
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QRect inside = insideArea(frame, screen->availableGeometry());
+    if (inside.topLeft() != frame.topLeft())
+        moveFrameTo(window, inside.topLeft());
+}
+
 // Runs once the window manager has framed the window; not at all when it is framed already, as
 // the step just taken had its own frame. Until then its frame is another window's or none: that other window's may not be known yet either (a login answered at once on a busy
 // machine), and a window placed by it can stand past the screen's edge by its frame.
@@ -346,19 +361,6 @@ QRect insideArea(QRect frame, const QRect &area)
     if (frame.top() < area.top())
         frame.moveTop(area.top());
     return frame;
-}
-
-void moveInsideScreen(QWidget *window)
-{
-    const QRect frame = frameRect(window);
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = window->screen();
-    if (!screen)
-        return;
-    const QRect inside = insideArea(frame, screen->availableGeometry());
-    if (inside.topLeft() != frame.topLeft())
-        moveFrameTo(window, inside.topLeft());
 }
 
 void fitToScreenOnFirstShow(QWidget *window)

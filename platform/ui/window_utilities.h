@@ -63,9 +63,6 @@ void centreOverMainWindow(QWidget *window);
 
 // frame moved into area; a frame larger than area keeps its top-left corner in it.
 QRect insideArea(QRect frame, const QRect &area);
-// Moves the window so that it lies, frame and title bar included, wholly inside the available
-// area of the screen it stands on (its top-left corner, when it is larger than the area).
-void moveInsideScreen(QWidget *window);
 // On its first show a window larger than the available area of its screen is made as small as
 // the area, frame included, and its minimum size allow.
 void fitToScreenOnFirstShow(QWidget *window);
