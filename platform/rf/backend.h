@@ -67,11 +67,11 @@ TL_RF_EXPORT bool selectBackend(const QString &name);
 TL_RF_EXPORT void installBackend(const QString &name, std::unique_ptr<Backend> backend);
 TL_RF_EXPORT bool hasActiveBackend();
 TL_RF_EXPORT QString activeBackendName();
-// The backend the card-reader functions use: the simulated one until another is selected.
+// The backend an open (rf_init) uses: the simulated one when none is chosen yet.
 TL_RF_EXPORT Backend &activeBackend();
-// The same, but none while the process has chosen no reader. Every reader call but the open
-// goes here, so a call on a reader that was never opened (a close at a window's end) fails as
-// on a closed reader and chooses nothing: the choice is left to the first open.
+// The active backend, or none while the process has chosen no reader. Every reader call but
+// the open goes here, so a call on a reader that was never opened (a close at a window's end)
+// fails as on a closed reader and chooses nothing: the choice is left to the first open.
 TL_RF_EXPORT Backend *chosenBackend();
 
 // The open reader is the process's: a second open of its port (the other library) shares it,

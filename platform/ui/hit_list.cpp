@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
-#include <QHeaderView>
 
 namespace platform::ui {
 
