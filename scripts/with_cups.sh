@@ -94,6 +94,10 @@ fi
 
 export CUPS_SERVER=127.0.0.1:$port
 queue=TilloraPDF
-lpadmin -p "$queue" -E -v "pdffile:$dir/out" -P "$dir/pdf.ppd" 2>/dev/null
+if ! lpadmin -p "$queue" -E -v "pdffile:$dir/out" -P "$dir/pdf.ppd" 2>"$dir/lpadmin.log"; then
+  echo "with_cups: the PDF queue could not be made" >&2
+  cat "$dir/lpadmin.log" "$dir/log/error_log" >&2 2>/dev/null || true
+  exit 1
+fi
 export TILLORA_TEST_CUPS_QUEUE=$queue TILLORA_TEST_CUPS_OUT=$dir/out
 "$@"
