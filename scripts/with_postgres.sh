@@ -15,8 +15,19 @@ trap stop_pg EXIT
 [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir"
 as_pg "$pgbin/initdb" -N -E UTF8 --locale=C.UTF-8 -U postgres --auth-local=trust --auth-host=scram-sha-256 \
   -D "$pgdir/data" >/dev/null
-as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -w -l "$pgdir/log" \
-  -o "-c listen_addresses=127.0.0.1 -p $pgport -k $pgdir -c fsync=off -c max_connections=300" start >/dev/null
+# A port another server already holds fails the start: take another one.
+for attempt in 1 2 3 4 5; do
+  if as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -w -l "$pgdir/log" \
+    -o "-c listen_addresses=127.0.0.1 -p $pgport -k $pgdir -c fsync=off -c max_connections=300" start >/dev/null 2>&1; then
+    break
+  fi
+  if [ "$attempt" -eq 5 ]; then
+    echo "with_postgres: the PostgreSQL server did not start" >&2
+    cat "$pgdir/log" >&2 || true
+    exit 1
+  fi
+  pgport=$((20000 + RANDOM % 20000))
+done
 pgpass="tillora-test-$RANDOM$RANDOM"
 as_pg "$pgbin/psql" -h "$pgdir" -p "$pgport" -U postgres -q -v ON_ERROR_STOP=1 \
   -c "CREATE ROLE tillora LOGIN CREATEDB PASSWORD '$pgpass'" >/dev/null
