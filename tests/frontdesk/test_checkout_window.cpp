@@ -104,6 +104,13 @@ QString focusName() { return QApplication::focusWidget() ? QApplication::focusWi
 
 void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+// Keys typed into the focused control, then Enter.
+void typeAndEnter(const QString &keys)
+{
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    press(Qt::Key_Return);
+}
+
 // Tab until the control named has the focus; false after a whole round without it.
 bool tabTo(const QString &name)
 {
@@ -498,8 +505,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(dialog, "Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeAndEnter(QStringLiteral("6"));
         QVERIFY(!openWindow<Form2>());
         QCOMPARE(window.basket()->listItemCount(), 1);
         QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("6"), QStringLiteral("54")}));
@@ -770,8 +776,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        addGoods(c);
-        addStock(c, QStringLiteral("可乐"), 10, 9);
+        addGoodsWithColaInStock(c);
         platform::db::Connection other;
         const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
         addGoods(other);
@@ -848,19 +853,16 @@ private Q_SLOTS:
         MessageRecorder boxes;
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6901"));  // scanned
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("6901"));  // scanned
         press(Qt::Key_F2);
         Form2 *dialog = openWindow<Form2>();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("3"));
         QVERIFY(!openWindow<Form2>());
         QVERIFY(backTo(window));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sp"));
-        press(Qt::Key_Return);  // 3 × 9 + 7 = 34
+        typeAndEnter(QStringLiteral("sp"));  // 3 × 9 + 7 = 34
 
         QVERIFY(tabTo(QStringLiteral("Text2")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));  // over the selected 0.00
@@ -897,10 +899,8 @@ private Q_SLOTS:
         Form1 &window = counter.open();
         MessageRecorder boxes;
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kl"));
-        press(Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbk"));
-        press(Qt::Key_Return);  // 9 + 4.5 = 13.50
+        typeAndEnter(QStringLiteral("kl"));
+        typeAndEnter(QStringLiteral("kbk"));  // 9 + 4.5 = 13.50
 
         QVERIFY(tabTo(QStringLiteral("Check3")));
         press(Qt::Key_Space);
@@ -911,8 +911,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8888"));
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("8888"));
         QVERIFY(!openWindow<Form4>());
         QVERIFY(counter.state.CardAccepted);
         QCOMPARE(boxes.count(), 0);
