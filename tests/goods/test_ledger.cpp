@@ -1,5 +1,4 @@
 // The year-end carry-over, the in/out ledger and its window, on a real database on both engines.
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>

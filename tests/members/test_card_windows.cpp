@@ -1,7 +1,6 @@
 // The top-up window and the member password dialog, on a real database (both engines) and the
 // simulated card reader.
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

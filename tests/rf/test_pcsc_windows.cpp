@@ -1,6 +1,5 @@
 // The member desk and the checkout, two libraries in one process, on one PC/SC reader: pcscd with
 // the virtual reader and our own test card (scripts/with_pcscd.sh starts them). Both engines.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
