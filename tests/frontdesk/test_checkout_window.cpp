@@ -1582,10 +1582,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
         QCOMPARE(openWindow<ctsz>(), settings);
-        int made = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            made += qobject_cast<ctsz *>(w) != nullptr;
-        QCOMPARE(made, 1);
+        const auto made = [] {
+            int windows = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                windows += qobject_cast<ctsz *>(w) != nullptr;
+            return windows;
+        };
+        QCOMPARE(made(), 1);
         QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
         QVERIFY(QTest::qWaitForWindowActive(settings));
 
@@ -1594,10 +1597,7 @@ private Q_SLOTS:
         Form1 &again = counter.open();
         QVERIFY(QTest::qWaitForWindowActive(&again));
         QTest::keyClick(child<QPushButton>(&again, "Command1"), Qt::Key_Space);
-        made = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            made += qobject_cast<ctsz *>(w) != nullptr;
-        QCOMPARE(made, 1);
+        QCOMPARE(made(), 1);
         QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
         QVERIFY(QTest::qWaitForWindowActive(settings));
     }
