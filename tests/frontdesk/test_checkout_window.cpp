@@ -30,6 +30,7 @@
 #include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_show.h"
+#include "tests/frontdesk/checkout_counter.h"
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -126,38 +127,6 @@ bool backTo(QWidget &window)
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
-
-// One counter: config.ini for the fixture's database, the library state, the receipt printers.
-struct Counter {
-    explicit Counter(testsupport::DbFixture &db)
-    {
-        db.writeConfig();
-        common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
-        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("东街便利店"));
-        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
-        common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
-        state.ReceiptSurface = [this](int index) { return slips.next(index); };
-        reader = &platform::rf::installSimulatedReader();
-    }
-    ~Counter() { closeAllWindows(); }
-
-    Form1 &open()
-    {
-        showCheckoutWindow(state, true);
-        return *state.CheckoutWindow;
-    }
-    void type(Form1 &window, const QString &typed) { child<QLineEdit>(&window, "Text1")->setText(typed); }
-    void enter(Form1 &window, const QString &typed)
-    {
-        type(window, typed);
-        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
-    }
-    void presentMemberCard() { reader->presentCard(memberCard(QStringLiteral("20141231123"))); }
-
-    LibraryState state;
-    Slips slips;
-    platform::rf::SimulatedReader *reader = nullptr;
-};
 
 } // namespace
 
