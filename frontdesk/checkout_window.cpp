@@ -39,6 +39,7 @@
 #include "platform/ui/list_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/typed_search.h"
+#include "platform/ui/window_show.h"
 #include "platform/ui/window_utilities.h"
 
 namespace tilvex {
@@ -402,11 +403,7 @@ void Form1::ShowReceiptSettings()
         settings = new ctsz(state_);
         settings->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (settings->isMinimized())
-        settings->showNormal();
-    settings->show();
-    settings->raise();
-    settings->activateWindow();
+    ui::bringForward(settings);
 }
 
 void Form1::SearchProducts()

@@ -22,7 +22,15 @@ namespace tilvex {
 namespace {
 const QString kPrinterSection = QStringLiteral("dyj");
 const QString kGreetingSection = QStringLiteral("why");
-const QString kNotSaved = QStringLiteral("无法保存前台设置：config.ini 写入失败。");
+
+// Both keys in one write of config.ini; a failure is told.
+bool writeBoth(const QString &printerIndex, const QString &greeting, QWidget *parent)
+{
+    if (common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex}, {kGreetingSection, kGreetingSection, greeting}}))
+        return true;
+    tell(QStringLiteral("无法保存前台设置：config.ini 写入失败。"), parent, platform::ui::Exclamation);
+    return false;
+}
 } // namespace
 
 ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), state_(state)
@@ -69,9 +77,7 @@ ctsz::ctsz(LibraryState &state, QWidget *parent) : QWidget(parent, Qt::Window), 
     // 确定 right away writes it back.
     printerIndex_ = QStringLiteral("0");
     greeting_ = kDefaultGreeting;
-    if (!common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex_},
-                                {kGreetingSection, kGreetingSection, greeting_}}))
-        tell(kNotSaved, this, platform::ui::Exclamation);
+    writeBoth(printerIndex_, greeting_, this);
     if (state_.CheckoutWindow)
         state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
 }
@@ -86,11 +92,8 @@ void ctsz::SaveSettings()
         Text2_->setFocus();
         return;
     }
-    if (!common::writeSettings({{kPrinterSection, kPrinterSection, printerIndex_}, {kGreetingSection, kGreetingSection, greeting_}})) {
-        // Nothing was saved: the checkout keeps its printer, and the window stays for another try.
-        tell(kNotSaved, this, platform::ui::Exclamation);
-        return;
-    }
+    if (!writeBoth(printerIndex_, greeting_, this))
+        return;  // nothing was saved: the checkout keeps its printer, and the window stays for another try
     if (state_.CheckoutWindow)
         state_.CheckoutWindow->setReceiptPrinterIndex(printerIndex_);
     close();

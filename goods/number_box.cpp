@@ -9,10 +9,14 @@
 
 namespace tillora {
 
+namespace {
+// A discount is typed in tenths (above 10 becomes "1"): any figure from 0 up, as typed.
+constexpr common::Figure kDiscountFigure{u"", {0, common::kAnyNumber.high}, 0, common::Figure::AsTyped};
+} // namespace
+
 NumberBox::NumberBox(QLineEdit *box, Kind kind, const QString &initialNumber, const common::Figure &figure)
     : QObject(box), box_(box), kind_(kind),
-      figure_(kind == Discount ? common::Figure{u"", {0, common::kAnyNumber.high}, 0, common::Figure::AsTyped} : figure),
-      remembered_(initialNumber)
+      figure_(kind == Discount ? kDiscountFigure : figure), remembered_(initialNumber)
 {
     // Typing emits textEdited and textChanged; setText only textChanged. Either order of the
     // two signals gives the same state.

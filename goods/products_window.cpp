@@ -309,13 +309,13 @@ bool Form7::saveRow(bool adding)
         const common::TypedFigure price = common::readFigure(values[8], common::kPriceFigure);
         const common::TypedFigure discount = common::readFigure(values[9], common::kRateFigure);
         if (!price || !discount) {
+            QString refusal = QStringLiteral("只能输入数字！");
+            if (!price && price.fault != common::FigureFault::NotNumber)
+                refusal = common::figureRefusal(common::kPriceFigure, values[8], price.fault);
             // The discount is typed in tenths: its range in multipliers would only confuse.
-            const bool told = price ? discount.fault == common::FigureFault::TooManyPlaces
-                                    : price.fault != common::FigureFault::NotNumber;
-            messageBox(!told ? QStringLiteral("只能输入数字！")
-                       : price ? common::figureRefusal(common::kRateFigure, values[9], discount.fault)
-                               : common::figureRefusal(common::kPriceFigure, values[8], price.fault),
-                       ui::Information, QStringLiteral("Tillora"), this);
+            else if (price && discount.fault == common::FigureFault::TooManyPlaces)
+                refusal = common::figureRefusal(common::kRateFigure, values[9], discount.fault);
+            messageBox(refusal, ui::Information, QStringLiteral("Tillora"), this);
             return false;
         }
         QVariantList params;

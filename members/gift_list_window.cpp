@@ -47,11 +47,6 @@ qint64 unlessNameTaken(platform::db::ConnectionLease &connection, const QString 
     }
 }
 
-qint64 wholeNumber(const QLineEdit *box, const common::Figure &figure)
-{
-    return qint64(common::readFigure(box->text(), figure).value);
-}
-
 } // namespace
 
 Form5::Form5(LibraryState &state) : state_(state), lease_(state.SharedConnection)
@@ -113,16 +108,20 @@ bool Form5::boxesFilled() const
 
 // The stock within what CAST(? AS INTEGER) holds on PostgreSQL, the price within what a member's
 // points can ever reach: a gift nobody could take is refused here.
-bool Form5::numbersValid()
+std::optional<Form5::GiftNumbers> Form5::giftNumbers()
 {
+    qint64 read[2] = {};
+    int i = 0;
     for (const auto &[box, figure] : {std::pair{Text2_, common::kGiftStockFigure}, std::pair{Text3_, common::kGiftPointsFigure}}) {
-        if (const common::TypedFigure typed = common::readFigure(box->text(), figure); !typed) {
+        const common::TypedFigure typed = common::readFigure(box->text(), figure);
+        if (!typed) {
             inform(common::figureRefusal(figure, box->text(), typed.fault), this);
             box->setFocus();
-            return false;
+            return std::nullopt;
         }
+        read[i++] = qint64(typed.value);
     }
-    return true;
+    return GiftNumbers{read[0], read[1]};
 }
 
 void Form5::SelectGiftLine(QTreeWidgetItem *line)
@@ -205,13 +204,14 @@ bool Form5::saveAdd()
         inform(kDuplicateName, this);
         return false;
     }
-    if (!numbersValid())
+    const std::optional<GiftNumbers> numbers = giftNumbers();
+    if (!numbers)
         return false;
     const qint64 added = unlessNameTaken(
         lease_,
         QStringLiteral("INSERT INTO lpgl (名称, 数量, 积分) SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS INTEGER) "
                        "WHERE NOT EXISTS (SELECT 1 FROM lpgl WHERE 名称 = ?)"),
-        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), name});
+        {name, numbers->stock, numbers->points, name});
     if (added == 0) {
         inform(kDuplicateName, this);  // another counter stored the name meanwhile
         return false;
@@ -230,13 +230,14 @@ bool Form5::saveChange()
     }
     if (!boxesFilled())
         return true;
-    if (!numbersValid())
+    const std::optional<GiftNumbers> numbers = giftNumbers();
+    if (!numbers)
         return false;
     const qint64 changed = unlessNameTaken(
         lease_,
         QStringLiteral("UPDATE lpgl SET 名称 = ?, 数量 = ?, 积分 = ? WHERE id = ? AND NOT EXISTS (") + sameName
             + QStringLiteral(")"),
-        {name, wholeNumber(Text2_, common::kGiftStockFigure), wholeNumber(Text3_, common::kGiftPointsFigure), selectedGiftId_, name, selectedGiftId_});
+        {name, numbers->stock, numbers->points, selectedGiftId_, name, selectedGiftId_});
     if (changed == 0) {
         if (!lease_.query(sameName, {name, selectedGiftId_}).eof()) {
             inform(kDuplicateName, this);

@@ -2,6 +2,7 @@
 // 礼品管理 (Form5): the gifts members take for points, with their stock and price; add, change and
 // delete, each carried out by 保存. Reached from the points window only.
 #include <QWidget>
+#include <optional>
 
 #include "platform/db/connection_lease.h"
 
@@ -50,8 +51,12 @@ private:
     void saveDelete();
     void goToRest();
     bool boxesFilled() const;
-    // 数量 and 积分 as the points window counts them; a message and false otherwise.
-    bool numbersValid();
+    // 数量 and 积分 as the points window counts them; none after a message otherwise.
+    struct GiftNumbers {
+        qint64 stock;
+        qint64 points;
+    };
+    std::optional<GiftNumbers> giftNumbers();
 
     LibraryState &state_;
     platform::db::ConnectionLease lease_;

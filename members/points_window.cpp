@@ -167,34 +167,33 @@ void Form4::exchangePoints()
     // What the window shows is checked above; what the tables hold now decides.
     const qint64 cost = common::roundHalfEven(*price);
     const qint64 giftId = giftIdOf(ListView1_, row);
-    auto &connection = lease_;
     struct NotEnough {};  // the gift taken but not the points: neither stays
     std::pair<QVariant, QVariant> left;  // the member's points, the gift's stock
     try {
-        left = platform::db::runInTransaction(connection.connection(), [&] {
-            const qint64 giftTaken = connection.execute(
+        left = platform::db::runInTransaction(lease_.connection(), [&] {
+            const qint64 giftTaken = lease_.execute(
                 QStringLiteral("UPDATE lpgl SET 数量 = 数量 - 1 WHERE id = ? AND 名称 = ? AND 积分 = ? AND 数量 >= 1"),
                 {giftId, line->text(GiftName), cost});
             // Points being edited count as typed (the exchange stores them less the price);
             // otherwise the stored points pay, so a checkout's points meanwhile are kept.
             const qint64 pointsTaken = giftTaken == 0 ? 0
                 : pointsEditing()
-                ? connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = ? WHERE ") + kCardNumberIs,
-                                     {qint64(*points) - cost, *cardNumber})
-                : connection.execute(QStringLiteral("UPDATE mebrin SET 积分 = 积分 - ? WHERE ") + kCardNumberIs
-                                         + QStringLiteral(" AND 积分 >= ?"),
-                                     {cost, *cardNumber, cost});
+                ? lease_.execute(QStringLiteral("UPDATE mebrin SET 积分 = ? WHERE ") + kCardNumberIs,
+                                 {qint64(*points) - cost, *cardNumber})
+                : lease_.execute(QStringLiteral("UPDATE mebrin SET 积分 = 积分 - ? WHERE ") + kCardNumberIs
+                                     + QStringLiteral(" AND 积分 >= ?"),
+                                 {cost, *cardNumber, cost});
             if (pointsTaken == 0)
                 throw NotEnough{};
-            connection.execute(QStringLiteral("INSERT INTO lpdhjr (日期, 卡号, 姓名, 礼品, 数量, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
-                                line->text(GiftName), 1, cost, state_.OperatorName});
-            return std::make_pair(connection
+            lease_.execute(QStringLiteral("INSERT INTO lpdhjr (日期, 卡号, 姓名, 礼品, 数量, 积分, 操作员) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
+                            line->text(GiftName), 1, cost, state_.OperatorName});
+            return std::make_pair(lease_
                                       .query(QStringLiteral("SELECT 积分 FROM mebrin WHERE ") + kCardNumberIs
-                                                 + QStringLiteral(" ORDER BY ") + connection.dialect().storageOrder(),
+                                                 + QStringLiteral(" ORDER BY ") + lease_.dialect().storageOrder(),
                                              {*cardNumber})
                                       .value(0),
-                                  connection.query(QStringLiteral("SELECT 数量 FROM lpgl WHERE id = ?"), {giftId}).value(0));
+                                  lease_.query(QStringLiteral("SELECT 数量 FROM lpgl WHERE id = ?"), {giftId}).value(0));
         });
     } catch (const NotEnough &) {
         note(kNotEnough, this);

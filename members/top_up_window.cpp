@@ -125,35 +125,34 @@ void Form2::ConfirmTopUp()
     }
     const double amount = typed.value;
     const auto cardNumber = cardNumberOfText(boxes_.Text5->text());
-    auto &connection = lease_;
     std::optional<double> stored;
     QString refusal = QStringLiteral("找不到该卡号的会员，充值没有完成！");
     try {
-        stored = platform::db::runInTransaction(connection.connection(), [&]() -> std::optional<double> {
+        stored = platform::db::runInTransaction(lease_.connection(), [&]() -> std::optional<double> {
             // A correction may lower the balance, never below 0; nor may a top-up lift it past what
             // the column holds. The balance of this moment decides, whatever another counter did
             // meanwhile.
             const qint64 changed = cardNumber
-                ? connection.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ") + kCardNumberIs
-                                         + QStringLiteral(" AND (? >= 0.0 OR COALESCE(余额, 0) + ? >= ?) AND COALESCE(余额, 0) + ? <= ?"),
-                                     {amount, *cardNumber, amount, amount, common::kBalanceRange.low, amount,
-                                      common::kBalanceRange.high})
+                ? lease_.execute(QStringLiteral("UPDATE mebrin SET 余额 = COALESCE(余额, 0) + ? WHERE ") + kCardNumberIs
+                                     + QStringLiteral(" AND (? >= 0.0 OR COALESCE(余额, 0) + ? >= ?) AND COALESCE(余额, 0) + ? <= ?"),
+                                 {amount, *cardNumber, amount, amount, common::kBalanceRange.low, amount,
+                                  common::kBalanceRange.high})
                 : 0;
             if (changed == 0)
                 return std::nullopt;
-            connection.execute(QStringLiteral("INSERT INTO hyjl (日期, 卡号, 持卡人, 业务, 金额, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
-                               {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
-                                QStringLiteral("充值"), amount, state_.OperatorName});
-            return connection
+            lease_.execute(QStringLiteral("INSERT INTO hyjl (日期, 卡号, 持卡人, 业务, 金额, 操作员) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {common::isoDate(QDate::currentDate()), *cardNumber, boxes_.Text1->text().trimmed(),
+                            QStringLiteral("充值"), amount, state_.OperatorName});
+            return lease_
                 .query(QStringLiteral("SELECT 余额 FROM mebrin WHERE ") + kCardNumberIs + QStringLiteral(" ORDER BY ")
-                           + connection.dialect().storageOrder(),
+                           + lease_.dialect().storageOrder(),
                        {*cardNumber})
                 .value(0)
                 .toDouble();
         });
         if (stored)
             stored = common::cents(*stored);
-        else if (findMember(connection, cardNumber))
+        else if (findMember(lease_, cardNumber))
             refusal = QStringLiteral("充值后的余额不能小于0，也不能超出上限，充值没有完成！");
     } catch (const platform::db::Error &e) {
         showDatabaseError(e, this);

@@ -9,19 +9,16 @@
 #include <QToolBar>
 
 #include "common/config_settings.h"
-#include "frontdesk/checkout_entry.h"
 #include "frontdesk/checkout_window.h"
-#include "frontdesk/library_state.h"
 #include "frontdesk/quantity_dialog.h"
 #include "goods/products_window.h"
 #include "members/gift_list_window.h"
 #include "members/library_windows.h"
 #include "members/member_records_window.h"
 #include "members/top_up_window.h"
-#include "platform/rf/simulated_reader.h"
 #include "common/program_state.h"
 #include "platform/ui/window_show.h"
-#include "tests/frontdesk/checkout_fixture.h"
+#include "tests/frontdesk/checkout_counter.h"
 #include "tests/members/member_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/find_control.h"
@@ -78,17 +75,8 @@ QString cashSale(testsupport::DbFixture &db, const MessageRecorder &boxes, const
     checkouttest::addCategory(c, QStringLiteral("零食"), QStringLiteral("002"));
     checkouttest::addProduct(c, QStringLiteral("零食"), QStringLiteral("薯片"), QStringLiteral("KBX9"), 7, 1,
                              QStringLiteral("sp"));
-    common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
-    common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
-    checkouttest::Slips slips;
-    tilvex::LibraryState state;
-    state.ReceiptSurface = [&slips](int index) { return slips.next(index); };
-    struct Closing {
-        ~Closing() { closeAllWindows(); }  // before the state they use goes
-    } closing;
-    platform::rf::installSimulatedReader();
-    tilvex::showCheckoutWindow(state, true);
-    tilvex::Form1 &window = *state.CheckoutWindow;
+    checkouttest::Counter counter(db);
+    tilvex::Form1 &window = counter.open();
     auto *entry = child<QLineEdit>(&window, "Text1");
     typeInto(entry, QStringLiteral("sp"));
     QTest::keyClick(entry, Qt::Key_Return);
@@ -111,7 +99,7 @@ QString cashSale(testsupport::DbFixture &db, const MessageRecorder &boxes, const
 QString product(testsupport::DbFixture &db, const MessageRecorder &boxes, const QString &price,
                 const QString *discount = nullptr)
 {
-    db.connection().execute(QStringLiteral("INSERT INTO spfl (flmc, flbm) VALUES ('饮料', '001')"));
+    checkouttest::addCategory(db.connection(), QStringLiteral("饮料"), QStringLiteral("001"));
     tillora::Module1 state(db.folder().path());
     tillora::Form7 window(state, nullptr);
     window.show();

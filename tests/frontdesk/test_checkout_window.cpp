@@ -30,6 +30,7 @@
 #include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_show.h"
+#include "tests/frontdesk/checkout_counter.h"
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -104,6 +105,13 @@ QString focusName() { return QApplication::focusWidget() ? QApplication::focusWi
 
 void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+// Keys typed into the focused control, then Enter.
+void typeAndEnter(const QString &keys)
+{
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    press(Qt::Key_Return);
+}
+
 // Tab until the control named has the focus; false after a whole round without it.
 bool tabTo(const QString &name)
 {
@@ -119,38 +127,6 @@ bool backTo(QWidget &window)
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
-
-// One counter: config.ini for the fixture's database, the library state, the receipt printers.
-struct Counter {
-    explicit Counter(testsupport::DbFixture &db)
-    {
-        db.writeConfig();
-        common::writeSetting(QStringLiteral("dqcz"), QStringLiteral("操作员"), QStringLiteral("张三"));
-        common::writeSetting(QStringLiteral("qjbzl"), QStringLiteral("单位名称"), QStringLiteral("东街便利店"));
-        common::writeSetting(QStringLiteral("dyj"), QStringLiteral("dyj"), QStringLiteral("0"));
-        common::writeSetting(QStringLiteral("why"), QStringLiteral("why"), QStringLiteral("欢迎光临，谢谢惠顾！"));
-        state.ReceiptSurface = [this](int index) { return slips.next(index); };
-        reader = &platform::rf::installSimulatedReader();
-    }
-    ~Counter() { closeAllWindows(); }
-
-    Form1 &open()
-    {
-        showCheckoutWindow(state, true);
-        return *state.CheckoutWindow;
-    }
-    void type(Form1 &window, const QString &typed) { child<QLineEdit>(&window, "Text1")->setText(typed); }
-    void enter(Form1 &window, const QString &typed)
-    {
-        type(window, typed);
-        QTest::keyClick(child<QLineEdit>(&window, "Text1"), Qt::Key_Return);
-    }
-    void presentMemberCard() { reader->presentCard(memberCard(QStringLiteral("20141231123"))); }
-
-    LibraryState state;
-    Slips slips;
-    platform::rf::SimulatedReader *reader = nullptr;
-};
 
 } // namespace
 
@@ -498,8 +474,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(dialog, "Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeAndEnter(QStringLiteral("6"));
         QVERIFY(!openWindow<Form2>());
         QCOMPARE(window.basket()->listItemCount(), 1);
         QCOMPARE(basketLine(window, 0).mid(4, 2), QStringList({QStringLiteral("6"), QStringLiteral("54")}));
@@ -770,8 +745,7 @@ private Q_SLOTS:
     {
         TILLORA_DB_FIXTURE(db);
         auto &c = db.connection();
-        addGoods(c);
-        addStock(c, QStringLiteral("可乐"), 10, 9);
+        addGoodsWithColaInStock(c);
         platform::db::Connection other;
         const platform::db::Target otherTarget = db.newDatabase(QStringLiteral("b"), other);
         addGoods(other);
@@ -848,19 +822,16 @@ private Q_SLOTS:
         MessageRecorder boxes;
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6901"));  // scanned
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("6901"));  // scanned
         press(Qt::Key_F2);
         Form2 *dialog = openWindow<Form2>();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("3"));
         QVERIFY(!openWindow<Form2>());
         QVERIFY(backTo(window));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sp"));
-        press(Qt::Key_Return);  // 3 × 9 + 7 = 34
+        typeAndEnter(QStringLiteral("sp"));  // 3 × 9 + 7 = 34
 
         QVERIFY(tabTo(QStringLiteral("Text2")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));  // over the selected 0.00
@@ -897,10 +868,8 @@ private Q_SLOTS:
         Form1 &window = counter.open();
         MessageRecorder boxes;
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kl"));
-        press(Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbk"));
-        press(Qt::Key_Return);  // 9 + 4.5 = 13.50
+        typeAndEnter(QStringLiteral("kl"));
+        typeAndEnter(QStringLiteral("kbk"));  // 9 + 4.5 = 13.50
 
         QVERIFY(tabTo(QStringLiteral("Check3")));
         press(Qt::Key_Space);
@@ -911,8 +880,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(focusName(), QStringLiteral("Text1"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8888"));
-        press(Qt::Key_Return);
+        typeAndEnter(QStringLiteral("8888"));
         QVERIFY(!openWindow<Form4>());
         QVERIFY(counter.state.CardAccepted);
         QCOMPARE(boxes.count(), 0);
@@ -1583,10 +1551,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(child<QPushButton>(&window, "Command1"), Qt::Key_Space);
         QCOMPARE(openWindow<ctsz>(), settings);
-        int made = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            made += qobject_cast<ctsz *>(w) != nullptr;
-        QCOMPARE(made, 1);
+        const auto made = [] {
+            int windows = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                windows += qobject_cast<ctsz *>(w) != nullptr;
+            return windows;
+        };
+        QCOMPARE(made(), 1);
         QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
         QVERIFY(QTest::qWaitForWindowActive(settings));
 
@@ -1595,10 +1566,7 @@ private Q_SLOTS:
         Form1 &again = counter.open();
         QVERIFY(QTest::qWaitForWindowActive(&again));
         QTest::keyClick(child<QPushButton>(&again, "Command1"), Qt::Key_Space);
-        made = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            made += qobject_cast<ctsz *>(w) != nullptr;
-        QCOMPARE(made, 1);
+        QCOMPARE(made(), 1);
         QCOMPARE(child<QLineEdit>(settings, "Text2")->text(), QStringLiteral("慢走"));
         QVERIFY(QTest::qWaitForWindowActive(settings));
     }

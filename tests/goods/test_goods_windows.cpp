@@ -24,6 +24,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/find_control.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/tab_focus.h"
 
 using namespace tillora;
 using testsupport::MessageRecorder;
@@ -285,7 +286,6 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().text, QStringLiteral("这条记录已被其他用户删除。"));
     }
 
-    // 保存 checks the figures itself: a text put into a box without leaving it is checked too.
     // The category tree by keyboard: Space lists the category the focus stands on, an arrow the
     // one it moves to.
     void categoryTreeByKeys_data() { testsupport::addEngineRows(); }
@@ -304,9 +304,7 @@ private Q_SLOTS:
         auto *tree = child<QTreeWidget>(&window, "TreeView1");
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        for (int i = 0; i < 20 && QApplication::focusWidget() != tree; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), tree);
+        QVERIFY(testsupport::tabTo(tree, 20));
         QCOMPARE(list->listItemCount(), 0);
         const auto productOf = [](const QString &node) {
             return node.contains(QStringLiteral("饮料")) ? QStringLiteral("可乐") : QStringLiteral("薯片");
@@ -322,6 +320,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 0);
     }
 
+    // 保存 checks the figures itself: a text put into a box without leaving it is checked too.
     void productFiguresWithinWhatTheColumnsHold_data()
     {
         QTest::addColumn<QString>("engine");

@@ -1,5 +1,4 @@
 // The year-end carry-over, the in/out ledger and its window, on a real database on both engines.
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "print/print_job.h"
 #include "tests/goods/test_ledger_support.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/tab_focus.h"
 
 using namespace tillora;
 using platform::db::Connection;
@@ -391,9 +391,7 @@ private Q_SLOTS:
         auto *list = window.findChild<platform::ui::ListView *>(QStringLiteral("ListView1"));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        for (int i = 0; i < 20 && QApplication::focusWidget() != tree; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), tree);
+        QVERIFY(testsupport::tabTo(tree, 20));
         QTreeWidgetItem *yearNode = tree->topLevelItem(0);
         QCOMPARE(tree->currentItem(), yearNode);
         QTest::keyClick(tree, Qt::Key_Space);

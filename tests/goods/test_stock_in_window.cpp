@@ -61,11 +61,11 @@ void addNote(Connection &db, const QString &number, const QString &date, const Q
 }
 
 void addProduct(Connection &db, const QString &name, const QString &code, const QString &shortCode,
-                const QString &barCode, double price)
+                const QString &barCode, double price, const QString &category = QStringLiteral("饮料"))
 {
     db.execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
-                              "VALUES ('饮料', ?, ?, ?, ?, '500ml', '无', '瓶', ?, 1)"),
-               {name, code, shortCode, barCode, price});
+                              "VALUES (?, ?, ?, ?, ?, '500ml', '无', '瓶', ?, 1)"),
+               {category, name, code, shortCode, barCode, price});
 }
 
 void leave(QLineEdit *box)
@@ -555,8 +555,8 @@ private Q_SLOTS:
         db.writeConfig();
         Connection &c = db.connection();
         addProduct(c, QStringLiteral("可乐"), QStringLiteral("001"), QStringLiteral("kl"), QStringLiteral("6901"), 2.5);
-        c.execute(QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率) "
-                                 "VALUES ('汽水', '雪碧', '002', 'xb', '6902', '500ml', '无', '瓶', 3, 1)"));
+        addProduct(c, QStringLiteral("雪碧"), QStringLiteral("002"), QStringLiteral("xb"), QStringLiteral("6902"), 3,
+                   QStringLiteral("汽水"));
         c.execute(QStringLiteral("INSERT INTO gys (名称) VALUES ('华联')"));
         Module1 state(db.folder().path());
         state.OperatorName = QStringLiteral("李四");

@@ -1,7 +1,6 @@
 // The top-up window and the member password dialog, on a real database (both engines) and the
 // simulated card reader.
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +19,7 @@
 #include "tests/members/member_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/tab_focus.h"
 
 using namespace mebrin;
 using namespace testsupport;
@@ -304,9 +304,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(records));
         auto *toolbar = child<QToolBar>(records, "Toolbar1");
         QWidget *topUpButton = toolbar->widgetForAction(toolbar->findChild<QAction *>(QStringLiteral("充值")));
-        for (int i = 0; i < 30 && QApplication::focusWidget() != topUpButton; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), topUpButton);
+        QVERIFY(testsupport::tabTo(topUpButton, 30));
         QTest::keyClick(topUpButton, Qt::Key_Return);
         QPointer<Form3> dialog = state.PasswordDialog;
         QVERIFY(dialog);

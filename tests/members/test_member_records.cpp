@@ -111,8 +111,8 @@ private Q_SLOTS:
         const QString number = child<QLineEdit>(window, "Text5")->text();
         window->ButtonClick(QStringLiteral("保存"));
         QCOMPARE(boxes.last().text, QStringLiteral("会员添加成功"));
-        QCOMPARE(db.connection().query(QStringLiteral("SELECT count(*) FROM mebrin WHERE 卡号 = ?"), {number}).value(0).toInt(), 1);
-        QCOMPARE(other.query(QStringLiteral("SELECT count(*) FROM mebrin")).value(0).toInt(), 0);
+        QCOMPARE(count(db.connection(), QStringLiteral("SELECT count(*) FROM mebrin WHERE 卡号 = ?"), {number}), 1);
+        QCOMPARE(count(other, QStringLiteral("SELECT count(*) FROM mebrin")), 0);
     }
 
     void addRefusesNumbersThatCannotBeAMembersOwn_data()

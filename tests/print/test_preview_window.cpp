@@ -19,6 +19,7 @@
 #include "print/preview_window.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/tab_focus.h"
 
 using platform::printer::RecordingSurface;
 using platform::ui::PrintDialogRequest;
@@ -184,11 +185,7 @@ void PreviewWindowTest::toolbarAndZoomByKeys()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *bar = w.findChild<QToolBar *>(QStringLiteral("Tbar"));
-    const auto tabTo = [&](QWidget *target) {
-        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        return QApplication::focusWidget() == target;
-    };
+    const auto tabTo = [](QWidget *target) { return testsupport::tabTo(target, 12); };
     QVERIFY(tabTo(bar->widgetForAction(key(w, "Next"))));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(g.job.CurrentPreviewPage, 2);

@@ -76,11 +76,7 @@ void verifyTexts(const QString &printed)
         QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + printed));
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QByteArray kOldPdf("printed before");
 
 // Directs printer to the tests' CUPS queue; the job's file arrives under title.
 void toQueue(QPrinter &printer, const QString &title)
@@ -89,8 +85,6 @@ void toQueue(QPrinter &printer, const QString &title)
     QVERIFY(platform::printer::selectPrinter(printer, CupsQueue::index()));
     printer.setDocName(title);
 }
-
-const QByteArray kOldPdf("printed before");
 
 QString pdfIn(const QString &folder) { return QDir(folder).filePath(QStringLiteral("商品清单.pdf")); }
 
@@ -138,7 +132,7 @@ void PrintDestinationsTest::pdfOnAFullDiskLeavesTheOldFile()
     }
     const testsupport::ChildReport report = testsupport::runChild(QStringLiteral("PDF on a full disk"), folder.path());
     QVERIFY2(report.exitCode == 0, qPrintable(report.errors));
-    QCOMPARE(contents(file), kOldPdf);
+    QCOMPARE(testsupport::fileBytes(file), kOldPdf);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
     QCOMPARE(report.boxes.size(), 1);
     QCOMPARE(report.boxes[0].text, QStringLiteral("无法写入文件 %1，磁盘可能已满；原有的文件没有改动。").arg(file));
@@ -179,8 +173,6 @@ void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
     });
     testsupport::MessageRecorder messages;
     PagrVisual w(list.job);
-    // What a file holds once its print is over: a later print that is not to it leaves it so.
-    const QByteArray kept("printed before");
     QString lastChosen;
     for (int step = 0; step < choices.size(); ++step) {
         choice = choices[step];
@@ -210,11 +202,12 @@ void PrintDestinationsTest::dialogChoiceGoesWhereChosen()
             }
             QCOMPARE(QFile::exists(file), fileBefore);
             if (fileBefore)
-                QCOMPARE(contents(file), kept);
+                QCOMPARE(testsupport::fileBytes(file), kOldPdf);
         }
+        // What a file holds once its print is over: a later print that is not to it leaves it so.
         if (QFile::exists(file)) {
             QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kept) == kept.size());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kOldPdf) == kOldPdf.size());
         }
         if (choice != QLatin1String("cancelled"))
             lastChosen = choice;

@@ -1,6 +1,5 @@
 // The member desk and the checkout, two libraries in one process, on one PC/SC reader: pcscd with
 // the virtual reader and our own test card (scripts/with_pcscd.sh starts them). Both engines.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "tests/frontdesk/checkout_fixture.h"
 #include "tests/members/member_fixture.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/find_control.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/virtual_card.h"
 
@@ -35,13 +35,7 @@ double balanceOf(platform::db::Connection &db)
     return testsupport::valueOf(db, QStringLiteral("SELECT 余额 FROM mebrin WHERE 卡号 = ?"), {kCard}).toDouble();
 }
 
-void closeAllWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->close();
-    testsupport::flushClosedWindows();
-}
+using testsupport::closeAllWindows;
 
 // One shop: the settings, a member with the default password, one product, the PC/SC reader.
 struct Shop {

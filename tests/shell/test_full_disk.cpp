@@ -107,12 +107,6 @@ testsupport::Scenarios scenarios()
     };
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -224,13 +218,13 @@ private Q_SLOTS:
             QVERIFY(platform::rf::MifareCard::factoryNew(0x5A5A0001).save(db.folder().file(file)));
         }
         const QString path = db.folder().file(file);
-        const QByteArray before = bytesOf(path);
+        const QByteArray before = testsupport::fileBytes(path);
         QVERIFY(before.size() > kLimit);
         const QStringList entries = entriesOf(db.folder().path());
 
         const testsupport::ChildReport report = testsupport::runChild(scenario, db.folder().path());
         QVERIFY2(report.exitCode == 0, qPrintable(report.errors));
-        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(testsupport::fileBytes(path), before);
         QCOMPARE(entriesOf(db.folder().path()), entries);
         QVERIFY2(!report.boxes.isEmpty(), qPrintable(report.errors));
         QTEST(report.boxes.last().text, "message");

@@ -4,17 +4,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include "tests/support/find_control.h"
+
 namespace shelltest {
 
-// Closes every open window and deletes those that delete themselves on close, so that no
-// window of one test outlives the state it refers to.
-inline void closeAllWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::closeAllWindows;
 
 // A row of a table that combines cases with the engines: "<case>/<engine>", with its
 // "engine" column (the table's first) set.

@@ -1,6 +1,6 @@
 #pragma once
 // A window's control by its object name; a missing one ends the test at once, with its name.
-// The open windows of a kind, and closing them all between tests.
+// Closing every window between tests.
 #include <QApplication>
 #include <QString>
 #include <QWidget>

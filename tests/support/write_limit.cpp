@@ -1,5 +1,6 @@
 #include "tests/support/write_limit.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,12 @@ void limitFileSize(qint64 bytes)
         std::perror("setrlimit");
         std::_Exit(3);
     }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool isChildRun(int argc, char **argv) { return argc == 4 && std::strcmp(argv[1], kChildFlag) == 0; }

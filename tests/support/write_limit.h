@@ -32,6 +32,9 @@ ChildReport runChild(const QString &scenario, const QString &programFolder);
 // Child: from here on, every write past `bytes` bytes of a file fails.
 void limitFileSize(qint64 bytes);
 
+// Parent: what a file holds after the child's writes; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+
 using Scenarios = std::map<QString, std::function<void()>>;
 
 bool isChildRun(int argc, char **argv);
