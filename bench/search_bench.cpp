@@ -2,13 +2,14 @@
 // of a few products, a one-character prefix that most products share (the list is capped) and a
 // text that matches nothing. Raw is the same statement run through Qt SQL alone.
 // Then the windows themselves, driven by keys posted into the event queue: one keystroke whose
-// search lists 32 767 hits (raw: its query alone), and a 13-digit bar code scanned and Entered as
-// a scanner sends it, every key in the queue before the first is handled, until the product is in
-// the basket or the note (raw: one query per key, as a search on every key costs at query speed);
-// and the scan once more with its first key handled alone.
+// search lists 32 767 hits, until the list is drawn (raw: its query alone), and a 13-digit bar
+// code scanned and Entered as a scanner sends it, every key in the queue before the first is
+// handled, until the product is in the basket or the note (raw: one query per key, as a search on
+// every key costs at query speed); and the scan once more with its first key handled alone.
 //   tillora-searchbench [--products 1000,10000,100000] [--runs 50]
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 
 #include "bench/bench_support.h"
@@ -52,6 +53,45 @@ int rowsOf(QWidget *window, const char *list)
     return window->findChild<QAbstractItemView *>(QLatin1String(list))->model()->rowCount();
 }
 
+// Whether a list was filled since a point and painted since its last fill: a keystroke's case
+// ends once its list is on screen.
+class Shown : public QObject {
+public:
+    Shown(QWidget *window, const char *list) : list_(window->findChild<QAbstractItemView *>(QLatin1String(list)))
+    {
+        list_->viewport()->installEventFilter(this);
+        connect(list_->model(), &QAbstractItemModel::modelReset, this, [this] {
+            ++fills_;
+            painted_ = false;
+        });
+    }
+    void mark() { mark_ = fills_; }
+    // The box reads `typed` and the list, drawn since the mark, holds `rows` rows.
+    bool holds(const QLineEdit *box, const QString &typed, int rows) const
+    {
+        return box->text() == typed && list_->model()->rowCount() == rows && fills_ > mark_ && painted_ && list_->isVisible();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QAbstractItemView *list_;
+    int fills_ = 0;
+    int mark_ = 0;
+    bool painted_ = false;
+};
+
+// Between the keys of a person typing the loop is idle: what the last key left to do is done.
+void idle()
+{
+    for (int i = 0; i < 3; ++i)
+        testsupport::settle();
+}
+
 // Raw: the statements that the window sends on its connection `sends` for setting the box to
 // `text` (for each prefix of it when `perKey`), run on `c`.
 std::function<void()> rawOf(Connection &c, Connection &sends, QLineEdit *box, const QString &text, bool perKey)
@@ -74,18 +114,27 @@ void checkoutWindow(platform::db::Engine engine, Connection &c, int products, in
     Connection &sends = window->connection();
     const int listed = std::min(products, tilvex::kMaxSearchHits);
 
+    Shown shown(window, "ListView2");
     const auto key = [&] {
+        shown.mark();
         postKeys(box, QStringLiteral("6"), false);
-        runUntil([&] { return box->text() == QLatin1String("6") && rowsOf(window, "ListView2") == listed; });
+        runUntil([&] { return shown.holds(box, QStringLiteral("6"), listed); });
     };
-    const auto empty = [&] { box->clear(); };
+    const auto empty = [&] {
+        box->clear();
+        idle();
+    };
     bench::compare(engine, QStringLiteral("checkout key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
                    rawOf(c, sends, box, QStringLiteral("6"), false), empty);
     const auto second = [&] {
+        shown.mark();
         postKeys(box, QStringLiteral("9"), false);
-        runUntil([&] { return box->text() == QLatin1String("69") && rowsOf(window, "ListView2") == listed; });
+        runUntil([&] { return shown.holds(box, QStringLiteral("69"), listed); });
     };
-    const auto six = [&] { box->setText(QStringLiteral("6")); };
+    const auto six = [&] {
+        box->setText(QStringLiteral("6"));
+        idle();
+    };
     bench::compare(engine, QStringLiteral("checkout key 9 after 6 (%1 hits), %2 products").arg(listed).arg(products), runs,
                    second, rawOf(c, sends, box, QStringLiteral("69"), false), six);
 
@@ -96,6 +145,7 @@ void checkoutWindow(platform::db::Engine engine, Connection &c, int products, in
     const auto emptyBasket = [&] {
         box->clear();
         window->basket()->clearListItems();
+        idle();
     };
     bench::compare(engine, QStringLiteral("checkout scan + Enter, %1 products").arg(products), runs, scan,
                    rawOf(c, sends, box, kScanned, true), emptyBasket);
@@ -124,14 +174,18 @@ void stockInWindow(platform::db::Engine engine, Connection &c, int products, int
     platform::db::ConnectionLease session(state.SharedConnection, db.target());
     Connection &sends = session.connection();
     auto *quantity = window.findChild<QLineEdit *>(QStringLiteral("Text10"));
-    auto *popup = window.findChild<QWidget *>(QStringLiteral("ListView1"));
     const int listed = std::min(products, tilvex::kMaxSearchHits);
 
+    Shown shown(&window, "ListView1");
     const auto key = [&] {
+        shown.mark();
         postKeys(box, QStringLiteral("6"), false);
-        runUntil([&] { return box->text() == QLatin1String("6") && popup->isVisible() && rowsOf(&window, "ListView1") == listed; });
+        runUntil([&] { return shown.holds(box, QStringLiteral("6"), listed); });
     };
-    const auto empty = [&] { box->clear(); };
+    const auto empty = [&] {
+        box->clear();
+        idle();
+    };
     bench::compare(engine, QStringLiteral("stock-in key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
                    rawOf(c, sends, box, QStringLiteral("6"), false), empty);
 
@@ -142,6 +196,7 @@ void stockInWindow(platform::db::Engine engine, Connection &c, int products, int
     const auto emptyNote = [&] {
         box->clear();
         quantity->setText(QStringLiteral("0"));
+        idle();
     };
     bench::compare(engine, QStringLiteral("stock-in scan + Enter, %1 products").arg(products), runs, scan,
                    rawOf(c, sends, box, kScanned, true), emptyNote);

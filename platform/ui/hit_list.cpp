@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QEvent>
 
 namespace platform::ui {
 
@@ -36,13 +37,15 @@ public:
         return {};
     }
 
-    void reset(int count, Cell cell)
+    // Returns the cells it held.
+    Cell reset(int count, Cell cell)
     {
         beginResetModel();
         count_ = count;
-        cell_ = std::move(cell);
+        std::swap(cell_, cell);
         picked_ = -1;
         endResetModel();
+        return cell;
     }
     void columnsChanged()
     {
@@ -93,7 +96,37 @@ void HitList::clearColumnHeaders()
 void HitList::setRows(int count, Cell cell)
 {
     const int rows = cell ? count : 0;
-    rows_->reset(rows, std::move(cell));
+    Cell old = rows_->reset(rows, std::move(cell));
+    unpainted_ = true;
+    // Giving back tens of thousands of rows waits until the new ones are on screen; rows older
+    // than the last are given back at once.
+    if (old) {
+        spent_ = std::move(old);
+        releaseLater();
+    }
+}
+
+void HitList::releaseLater()
+{
+    // Queued: it runs on a later turn of the event loop than the one that posts it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!(isVisible() && unpainted_))
+                spent_ = {};
+        },
+        Qt::QueuedConnection);
+}
+
+bool HitList::viewportEvent(QEvent *event)
+{
+    const bool handled = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Paint) {
+        unpainted_ = false;
+        if (spent_)
+            releaseLater();
+    }
+    return handled;
 }
 
 int HitList::rowCount() const { return rows_->rowCount(); }

@@ -39,10 +39,17 @@ public:
 Q_SIGNALS:
     void rowDoubleClicked(int row);
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
+    void releaseLater();
+
     class Rows;
     Rows *rows_;
     QList<ColumnHeader> columns_;
+    Cell spent_;  // the rows last replaced, until the new ones are drawn
+    bool unpainted_ = false;
 };
 
 } // namespace platform::ui

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/caption_icons.h"
+#include "platform/ui/hit_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/window_utilities.h"
 
@@ -320,6 +321,52 @@ private Q_SLOTS:
                 blue += c.blue() > 180 && c.red() < 90 && c.green() < 90;
             }
         QVERIFY2(blue > 10, qPrintable(QString::number(blue)));
+    }
+
+    // A new search's hits go on screen before the old ones are given back, and nothing is kept
+    // longer: not by a list that is not drawn, nor past the next search, nor past the list.
+    void hitListGivesReplacedRowsBackOnceTheNewOnesAreDrawn_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("hidden") << false;
+    }
+    void hitListGivesReplacedRowsBackOnceTheNewOnesAreDrawn()
+    {
+        QFETCH(bool, shown);
+        auto list = std::make_unique<HitList>();
+        list->addColumnHeader(QStringLiteral("品名"), 1500);
+        if (shown) {
+            list->show();
+            QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        }
+        const auto rows = [&list](const QString &name) {
+            auto held = std::make_shared<QString>(name);
+            list->setRows(2, [held](int row, int) { return *held + QString::number(row); });
+            return std::weak_ptr<QString>(held);
+        };
+        const auto queuedTurn = [&list] { QCoreApplication::sendPostedEvents(list.get(), QEvent::MetaCall); };
+
+        const auto first = rows(QStringLiteral("旧"));
+        const auto second = rows(QStringLiteral("新"));
+        QCOMPARE(list->cellText(1, 0), QStringLiteral("新1"));
+        QVERIFY(!first.expired());
+        queuedTurn();
+        QCOMPARE(first.expired(), !shown);
+        if (shown) {
+            list->viewport()->repaint();
+            queuedTurn();
+            QVERIFY(first.expired());
+        }
+
+        const auto third = rows(QStringLiteral("再"));
+        QVERIFY(!second.expired());
+        const auto fourth = rows(QStringLiteral("末"));
+        QVERIFY(second.expired());  // older than the last replaced: at once
+        QVERIFY(!third.expired());
+        list.reset();
+        QVERIFY(third.expired());
+        QVERIFY(fourth.expired());
     }
 
     void captionsFindThemePicturesAndUnknownOnesAFallback_data()
