@@ -101,7 +101,10 @@ StockInLineEntry::StockInLineEntry(platform::db::ConnectionLease &db, const Boxe
     boxes_.Text4->installEventFilter(this);
     boxes_.Text1->installEventFilter(this);
     typedSearch_ = new ui::TypedSearch(boxes_.Text4, [this](bool typed) { SearchProducts(typed); });
-    connect(boxes_.Text4, &QLineEdit::textEdited, this, [this] { heldHidden_ = false; });
+    connect(boxes_.Text4, &QLineEdit::textEdited, this, [this] {
+        heldHidden_ = false;
+        ++typedChanges_;
+    });
     connect(boxes_.ListView1, &ui::HitList::rowDoubleClicked, this, [this](int row) { TakeProductFromPopup(row, false); });
 }
 
@@ -116,8 +119,15 @@ bool StockInLineEntry::eventFilter(QObject *watched, QEvent *event)
                 typedSearch_->finish();
             if (enter && !boxes_.ListView1->isHidden())
                 TakeProductFromPopup(PopupRow - 1, true);
-            // Before the key changes the text: a typed character searches again afterwards.
-            HidePopup();
+            // A key that changes the text searches again, and that search shows or hides the
+            // popup; any other key hides it. Decided once the key has been handled, so the popup
+            // is not taken off the screen while the search of a typed key waits.
+            QMetaObject::invokeMethod(
+                this, [this, before = typedChanges_] {
+                    if (typedChanges_ == before)
+                        HidePopup();
+                },
+                Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
             HidePopup();
         }
@@ -145,8 +155,11 @@ void StockInLineEntry::SearchProducts(bool typed)
             const QVariant value = rows.valueAt(row, column - 1);
             return column >= Price ? common::moneyText(value.toDouble()) : value.toString();
         });
-        if (n == 0)
+        if (n == 0) {
+            if (typed)
+                popup->hide();  // the key that typed it leaves the popup to this search
             return;
+        }
         if (!(typed && heldHidden_)) {
             popup->show();
             popup->raise();

@@ -75,6 +75,7 @@ private:
     Boxes boxes_;
     platform::ui::TypedSearch *typedSearch_;
     bool heldHidden_ = false;  // hidden since the last typed change
+    quint64 typedChanges_ = 0;  // counts the typed changes of the product box
     int PopupRow = 0;
     QString PickedProductCode;
     bool quantityWasEmpty_ = false;

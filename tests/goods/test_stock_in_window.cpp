@@ -233,10 +233,11 @@ private Q_SLOTS:
         Form8 window(state, nullptr);
         QLineEdit *product = text(&window, 4);
 
-        // An arrow key only hides the popup.
+        // An arrow key only hides the popup, once it has been handled.
         product->setText(QStringLiteral("k"));
         QVERIFY(!popup(&window)->isHidden());
         QTest::keyClick(product, Qt::Key_Down);
+        testsupport::settle();
         QVERIFY(popup(&window)->isHidden());
         QCOMPARE(product->text(), QStringLiteral("k"));
         // Enter without the popup only hides it.
@@ -315,6 +316,8 @@ private Q_SLOTS:
         QList<int> rows;
         for (const char key : {'k', 'b'}) {
             QTest::keyClick(product, key);
+            // While its search waits, a typed key leaves the popup on show: it does not blink.
+            QCOMPARE(list->isHidden(), key == 'k');
             testsupport::settle();
             QVERIFY(!list->isHidden());
             QCOMPARE(list->currentRow(), list->rowCount() - 1);
