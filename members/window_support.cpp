@@ -26,28 +26,6 @@ namespace mebrin {
 using platform::ui::ListView;
 using platform::ui::TwipsPerPixel;
 
-namespace {
-
-// Runs once, when the watched widget is first shown, then goes.
-class FirstShowFilter : public QObject {
-public:
-    FirstShowFilter(QObject *parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            run_();
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> run_;
-};
-
-} // namespace
-
 void setWindowButtons(QWidget *window, bool minimise)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -189,7 +167,7 @@ void addListColumns(ListView *list, const QList<ListColumn> &columns)
     };
     widths(true);
     // Before the window is shown its list has no width of its own yet.
-    list->installEventFilter(new FirstShowFilter(list, [widths] { widths(false); }));
+    platform::ui::onFirstShow(list, [widths] { widths(false); });
 }
 
 void addGiftColumns(ListView *list)

@@ -127,11 +127,6 @@ private:
     std::function<void()> run_;
 };
 
-void onFirstShow(QWidget *window, std::function<void()> run)
-{
-    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
-}
-
 // On the window's first show, when its own controls are all there. The buttons stay first in
 // the focus chain (Qt cannot move them behind the last control here), so the window's first
 // control other than them is given the focus the window opens with, as before.
@@ -322,6 +317,11 @@ public:
 };
 
 } // namespace
+
+void onFirstShow(QWidget *window, std::function<void()> run)
+{
+    new RunOnce(window, [](QWidget *, QEvent *event) { return event->type() == QEvent::Show; }, std::move(run));
+}
 
 void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton)
 {

@@ -40,6 +40,9 @@ void maskWithStars(QLineEdit *box);
 // focused button takes Enter itself; a disabled or hidden button ignores the key.
 void setDefaultButtons(QWidget *window, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
 
+// Runs run once, when window is first shown.
+void onFirstShow(QWidget *window, std::function<void()> run);
+
 // The focused button or check box is pressed by Enter as by Space.
 void pressByEnter(QAbstractButton *button);
 
