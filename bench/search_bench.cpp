@@ -29,12 +29,12 @@ using testsupport::postKeys;
 
 namespace {
 
-// Every 1000th product a 康师傅红… (about 93 at 100 000), the rest 商品…; codes, short codes and
+// Every 1000th product a 东街红… (about 93 at 100 000), the rest 商品…; codes, short codes and
 // 13-digit bar codes as a shop's catalogue has them.
 void seed(Connection &c, int products)
 {
     bench::insertSeries(c, QStringLiteral("INSERT INTO spzl (商品类别, 品名, 编码, 简码, 条形码, 规格, 品牌, 单位, 单价, 折扣率)"),
-                        QStringLiteral("'食品', CASE WHEN i % 1000 = 7 THEN '康师傅红烧牛肉面' ELSE '商品' END || i, "
+                        QStringLiteral("'食品', CASE WHEN i % 1000 = 7 THEN '东街红烧牛肉面' ELSE '商品' END || i, "
                                        "'SP' || i, 'sp' || i, '692' || (1000000000 + i), '500g', '品牌', '袋', 3.5, 1"),
                         products);
 }
@@ -218,7 +218,7 @@ int main(int argc, char *argv[])
                 Connection &c = db.connection();
                 seed(c, products);
                 const QList<std::pair<const char *, QString>> texts{
-                    {"hit", QStringLiteral("康师傅红")}, {"many hits", QStringLiteral("商")}, {"no hit", QStringLiteral("zzz")},
+                    {"hit", QStringLiteral("东街红")}, {"many hits", QStringLiteral("商")}, {"no hit", QStringLiteral("zzz")},
                     {"bar code", kScanned}};
                 for (const auto &[what, typed] : texts) {
                     const auto checkout = [&c, typed] { tilvex::searchProducts(c, typed); };

@@ -67,10 +67,10 @@ const QString kWatched = QStringLiteral("(spzl|yyrbb|yyrbbmx|xfjr|hyjl|lpdhjr|me
 void addRows(Connection &c)
 {
     c.execute(QStringLiteral("INSERT INTO spzl (品名, 编码, 简码, 条形码, 单位, 单价, 折扣率) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              {QStringLiteral("康师傅红烧牛肉面"), QStringLiteral("0101"), QStringLiteral("ksf"), QStringLiteral("6920152400012"),
+              {QStringLiteral("东街红烧牛肉面"), QStringLiteral("0101"), QStringLiteral("ksf"), QStringLiteral("6920152400012"),
                QStringLiteral("袋"), 3.5, 1});
     c.execute(QStringLiteral("INSERT INTO kc (名称, 商品编码, 单位, 单价, 数量, 金额) VALUES (?, ?, ?, ?, ?, ?)"),
-              {QStringLiteral("康师傅红烧牛肉面"), QStringLiteral("0101"), QStringLiteral("袋"), 3.5, 100, 350});
+              {QStringLiteral("东街红烧牛肉面"), QStringLiteral("0101"), QStringLiteral("袋"), 3.5, 100, 350});
     for (const char *table : {"hyjl", "lpdhjr", "xfjr"})
         c.execute(QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" (日期, 卡号) VALUES (?, ?)"),
                   {QStringLiteral("2026-03-09"), QStringLiteral("0007")});
@@ -84,7 +84,7 @@ void sell(Connection &c)
     sale.operatorName = QStringLiteral("张三");
     sale.payment = tilvex::Payment::Cash;
     for (int i = 0; i < 2; ++i)
-        sale.lines.append({QStringLiteral("康师傅红烧牛肉面"), QStringLiteral("袋"), 3.5, 1, 1, 3.5});
+        sale.lines.append({QStringLiteral("东街红烧牛肉面"), QStringLiteral("袋"), 3.5, 1, 1, 3.5});
     sale.listTotal = sale.due = sale.tendered = 7;
     tilvex::writeSale(c, sale, std::nullopt, kYear);
 }
@@ -116,13 +116,13 @@ void tst_QueryPlans::searchesAndListingsUseIndexes()
         if (sql.startsWith(QLatin1String("SELECT")))
             sent.append({sql, params});
     });
-    for (const QString &typed : {QStringLiteral("k"), QStringLiteral("康师傅红"), QStringLiteral("6920152400012"),
+    for (const QString &typed : {QStringLiteral("k"), QStringLiteral("东街红"), QStringLiteral("6920152400012"),
                                  QStringLiteral("no_such%")}) {
         tilvex::searchProducts(c, typed);
         tillora::findProductsByPrefix(c, typed);
     }
     sell(c);
-    tillora::addStockInNote(c, testsupport::bottledNote(QStringLiteral("R1"), QStringLiteral("康师傅红茶"), 2, 5, kDay), kYear);
+    tillora::addStockInNote(c, testsupport::bottledNote(QStringLiteral("R1"), QStringLiteral("东街红茶"), 2, 5, kDay), kYear);
     tilvex::findMemberByBlock(c, QStringLiteral("0002024121512345"));
     const common::DateRange month = common::monthRange(kDay);
     const QList<std::pair<QString, QString>> numbered{{QStringLiteral("yyrbb"), QStringLiteral("单号")},
