@@ -104,6 +104,24 @@ std::function<void()> rawOf(Connection &c, Connection &sends, QLineEdit *box, co
     return bench::rawReplay(c, sent);
 }
 
+// One key typed after the text `from`, until the list shows the hits of the text it makes, against
+// the statements of that text's search.
+void keystroke(platform::db::Engine engine, const QString &work, int runs, Connection &c, Connection &sends,
+               QLineEdit *box, Shown &shown, const QString &from, const QString &key, int listed)
+{
+    const QString typed = from + key;
+    const auto ours = [&] {
+        shown.mark();
+        postKeys(box, key, false);
+        runUntil([&] { return shown.holds(box, typed, listed); });
+    };
+    const auto prepare = [&] {
+        box->setText(from);
+        idle();
+    };
+    bench::compare(engine, work, runs, ours, rawOf(c, sends, box, typed, false), prepare);
+}
+
 void checkoutWindow(platform::db::Engine engine, Connection &c, int products, int runs, testsupport::DbFixture &db)
 {
     db.writeConfig();
@@ -115,28 +133,10 @@ void checkoutWindow(platform::db::Engine engine, Connection &c, int products, in
     const int listed = std::min(products, tilvex::kMaxSearchHits);
 
     Shown shown(window, "ListView2");
-    const auto key = [&] {
-        shown.mark();
-        postKeys(box, QStringLiteral("6"), false);
-        runUntil([&] { return shown.holds(box, QStringLiteral("6"), listed); });
-    };
-    const auto empty = [&] {
-        box->clear();
-        idle();
-    };
-    bench::compare(engine, QStringLiteral("checkout key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
-                   rawOf(c, sends, box, QStringLiteral("6"), false), empty);
-    const auto second = [&] {
-        shown.mark();
-        postKeys(box, QStringLiteral("9"), false);
-        runUntil([&] { return shown.holds(box, QStringLiteral("69"), listed); });
-    };
-    const auto six = [&] {
-        box->setText(QStringLiteral("6"));
-        idle();
-    };
-    bench::compare(engine, QStringLiteral("checkout key 9 after 6 (%1 hits), %2 products").arg(listed).arg(products), runs,
-                   second, rawOf(c, sends, box, QStringLiteral("69"), false), six);
+    keystroke(engine, QStringLiteral("checkout key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, c, sends,
+              box, shown, QString(), QStringLiteral("6"), listed);
+    keystroke(engine, QStringLiteral("checkout key 9 after 6 (%1 hits), %2 products").arg(listed).arg(products), runs, c,
+              sends, box, shown, QStringLiteral("6"), QStringLiteral("9"), listed);
 
     const auto scan = [&] {
         postKeys(box, kScanned, true);
@@ -177,17 +177,8 @@ void stockInWindow(platform::db::Engine engine, Connection &c, int products, int
     const int listed = std::min(products, tilvex::kMaxSearchHits);
 
     Shown shown(&window, "ListView1");
-    const auto key = [&] {
-        shown.mark();
-        postKeys(box, QStringLiteral("6"), false);
-        runUntil([&] { return shown.holds(box, QStringLiteral("6"), listed); });
-    };
-    const auto empty = [&] {
-        box->clear();
-        idle();
-    };
-    bench::compare(engine, QStringLiteral("stock-in key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, key,
-                   rawOf(c, sends, box, QStringLiteral("6"), false), empty);
+    keystroke(engine, QStringLiteral("stock-in key 6 (%1 hits), %2 products").arg(listed).arg(products), runs, c, sends,
+              box, shown, QString(), QStringLiteral("6"), listed);
 
     const auto scan = [&] {
         postKeys(box, kScanned, true);
